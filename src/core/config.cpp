@@ -1,0 +1,297 @@
+#include "core/config.h"
+
+#include "core/basic.h"
+#include "core/errortrap.h"
+#include "core/items.h"
+#include "core/station.h"
+#include "map/catalog.h"
+#include "map/cursor.h"
+#include "map/geodesy.h"
+#include "ui/prompts.h"
+#include "ui/status.h"
+
+namespace trov {
+
+std::string ConfigExtension(const std::string& commandLine) {
+  std::string cl = Upper(LTrim(commandLine));
+  size_t slash = cl.find('/');
+  if (slash == std::string::npos) return "TRV";
+  return cl.substr(slash + 1, 3);
+}
+
+void SetStartupDefaults(Station& st) {
+  st.cfg = Settings{};
+  st.map.ShowVectors = st.map.ShowBoundaries = st.map.ShowCalls = st.map.ShowHeadings =
+      st.map.ShowLabels = st.map.ShowRoads = st.map.ShowWater = true;
+  st.map.DimColours = st.map.TintOn = false;
+  st.map.ShowAllSymbols = true;
+  st.map.BorderMinRange = 256;
+  st.t.AlarmIndex = st.t.TrackIndex = -1;
+  st.lists.PageStep = 16;
+  st.tx.BeaconPeriod = 120;
+  st.tx.PositPeriod = 30;
+  st.tx.FirstObjectPeriod = 8;
+  st.tx.FirstMessagePeriod = 8;
+}
+
+std::string DefaultOwnRecord(const Station& st, const std::string& call9, const std::string& tail) {
+  return PadCut(PadCut(call9, 9) + " " + st.core.TimeStampSp + st.core.OwnTimeTag +
+                    "/0000.00N/00000.00W/" + tail,
+                80);
+}
+
+void WriteOwnLatest(Station& st) {
+  st.t.LatestList[0] = PadCut(PadCut(st.core.MyCall, 9) + " " + st.core.TimeStampSp +
+                                  st.core.OwnTimeTag + "/TROV " + kVersion + " on line.",
+                              kLRecLen);
+}
+
+namespace {
+bool Flag(const std::string& line) { return Val(LineItems(line).Item()) != 0; }
+float Number(const std::string& line) { return Sng(LineItems(line).Number()); }
+std::string Text(const std::string& line) { return LineItems(line).Item(); }
+std::string FlagText(bool f) { return f ? "-1 " : " 0 "; }
+std::string ViewText(const SavedViewEntry& v) {
+  return Trim(NumText(v.lat)) + "," + Trim(NumText(v.lon)) + "," + Trim(NumText(v.range));
+}
+}  // namespace
+
+bool ReadConfig(Station& st) {
+  auto lines = TrapReadLines(st, st.core.ConfigFileName);
+  if (!lines) {
+    st.core.ConfigMissing = true;
+    return false;
+  }
+  const auto& L = *lines;
+  auto has = [&](size_t n) { return L.size() >= n; };
+  auto line = [&](size_t n) -> const std::string& { return L[n - 1]; };
+  auto& c = st.cfg;
+  if (has(1)) {
+    std::string rec = PadCut(line(1), 80);
+    if (Trim(Cols(rec, 1, 9)).empty()) {
+      // no usable own record: keep the station running under a placeholder call
+      rec = DefaultOwnRecord(st, "NOCALL", "Default Posit");
+    }
+    PutCols(rec, 11, st.core.TimeStamp);
+    st.t.PList[0] = rec;
+    st.core.MyCall = RTrim(Cols(rec, 1, 9));
+  }
+  if (has(2)) c.TncPortName = Text(line(2));
+  if (has(3)) c.TncMode = Text(line(3));
+  if (has(4)) c.TncIsAEA = Flag(line(4));
+  if (has(5)) c.TncPresent = Flag(line(5));
+  if (has(6)) c.TncBaud = Text(line(6));
+  if (has(7)) c.SatnavMode = Flag(line(7));
+  if (has(8)) st.view.ViewLat = Number(line(8));
+  if (has(9)) st.view.ViewLon = Number(line(9));
+  if (has(10)) st.view.ViewRange = Number(line(10));
+  if (has(11)) c.MaxPeriod = Number(line(11));
+  if (has(12)) c.UnprotoPath = line(12);
+  // Line 13 is reserved; it carries the KAM flag so a dual-port KAM keeps its
+  // port selector lines after a restart (other stations write 0 there).
+  if (has(13)) c.TncIsKAM = Flag(line(13));
+  if (has(14)) c.BandHF = Flag(line(14));
+  if (has(15)) c.GpsMode = Flag(line(15));
+  if (has(16)) c.InstPortName = Text(line(16));
+  if (has(17)) c.SpmMode = Flag(line(17));
+  if (has(18)) c.HspMode = Flag(line(18));
+  if (has(19)) c.InstBaud = Text(line(19));
+  if (has(20)) c.WxMode = Flag(line(20));
+  if (has(21)) c.RainGauge = Number(line(21));
+  if (has(22)) c.DfMode = Number(line(22));
+  if (has(23)) c.StreetsMode = Flag(line(23));
+  if (has(24)) c.InstPeriod = Number(line(24));
+  if (has(25)) c.InstrTxPeriod = Number(line(25));
+  if (has(26)) c.DgpsOn = Flag(line(26));
+  if (has(28)) c.UtcOffset = Number(line(28));
+  if (has(29)) c.OtherPktsBeaconsOnly = Flag(line(29));
+  if (has(30)) c.BeepsOff = Flag(line(30));
+  if (has(31)) c.ScreenSaver = Flag(line(31));
+  for (int k = 0; k < 4; ++k) {
+    size_t n = 32 + static_cast<size_t>(k);
+    if (!has(n)) break;
+    LineItems in(line(n));
+    SavedViewEntry v;
+    v.lat = Sng(in.Number());
+    v.lon = Sng(in.Number());
+    v.range = Sng(in.Number());
+    st.map.SavedView[static_cast<size_t>(3 + 2 * k)] = v;
+  }
+  return true;
+}
+
+std::vector<std::string> ConfigLines(const Station& st) {
+  const auto& c = st.cfg;
+  std::vector<std::string> L;
+  L.push_back(RTrim(st.t.PList[0]));
+  L.push_back(c.TncPortName);
+  L.push_back(c.TncMode);
+  L.push_back(FlagText(c.TncIsAEA));
+  L.push_back(FlagText(c.TncPresent));
+  L.push_back(c.TncBaud);
+  L.push_back(FlagText(c.SatnavMode));
+  L.push_back(NumPrint(st.view.ViewLat));
+  L.push_back(NumPrint(st.view.ViewLon));
+  L.push_back(NumPrint(st.view.ViewRange));
+  L.push_back(NumPrint(c.MaxPeriod) + ", Maximum time period between packets");
+  L.push_back(c.UnprotoPath);
+  L.push_back(c.TncIsKAM ? "-1" : "0");
+  L.push_back(FlagText(c.BandHF));
+  L.push_back(FlagText(c.GpsMode));
+  L.push_back(c.InstPortName);
+  L.push_back(FlagText(c.SpmMode));
+  L.push_back(FlagText(c.HspMode));
+  L.push_back(c.InstBaud);
+  L.push_back(FlagText(c.WxMode));
+  L.push_back(NumPrint(c.RainGauge));
+  L.push_back(NumPrint(c.DfMode));
+  L.push_back(FlagText(c.StreetsMode));
+  L.push_back(NumPrint(c.InstPeriod));
+  L.push_back(NumPrint(c.InstrTxPeriod));
+  L.push_back(FlagText(c.DgpsOn));
+  L.push_back(NumPrint(0));
+  L.push_back(NumPrint(c.UtcOffset));
+  L.push_back(FlagText(c.OtherPktsBeaconsOnly));
+  L.push_back(FlagText(c.BeepsOff));
+  L.push_back(FlagText(c.ScreenSaver));
+  for (int k : {3, 5, 7, 9}) L.push_back(ViewText(st.map.SavedView[static_cast<size_t>(k)]));
+  return L;
+}
+
+void SaveConfig(Station& st) {
+  st.t.PIndex = 0;
+  auto own = RecordPosition(st.t.PList[0]);
+  st.view.CursorLat = own.lat;
+  st.view.CursorLon = own.lon;
+  st.ui.CurrentScreen = "MAP";
+  st.At(24, 1, " You may specify a 3 char extension to your CFIG filename so that when you");
+  st.At(25, 1, " invoke TROV from DOS, you can use a /XXX switch to choose your CFIG file.");
+  st.RowFrame(24, 25, 14);
+  std::string ans =
+      Ask(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRV)");
+  ans = LineItems(ans).Item();
+  if (!ans.empty() && ans[0] == '/') ans.erase(0, 1);
+  std::string ext = ans.empty() ? "TRV" : PadCut(Upper(ans), 3);
+  st.core.ConfigFileName = "\\CFIG504." + ext;
+  ClearInputLine(st);
+  st.At(23, 1, " Saving Config to " + st.core.ConfigFileName + "...");
+  std::string content;
+  for (const auto& l : ConfigLines(st)) content += l + "\r\n";
+  TrapWriteFile(st, st.core.ConfigFileName, content);
+  ShowStatusLine(st);
+  RememberHomeView(st);
+}
+
+void PeriodsDialog(Station& st) {
+  auto& c = st.cfg;
+  if (!(c.SpmMode && !c.HspMode)) {
+    InputLine(st);
+    st.scr().Write("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
+                   NumPrint(c.InstPeriod) + ") ");
+    st.scr().Locate(23, 68);
+    std::string a = ReadAnswer(st);
+    if (!a.empty()) c.InstPeriod = Sng(Val(a));
+    if (c.InstPeriod < 1 && c.DfMode != 0) c.InstPeriod = 1;
+    if (c.InstPeriod < 5 && c.WxMode) c.InstPeriod = 5;
+    if (c.InstPeriod < 5 && (c.GpsMode || c.StreetsMode)) c.InstPeriod = 5;
+  }
+  InputLine(st);
+  st.scr().Write("Enter transmit period for your GPS/WX/DF packet in secs (" +
+                 NumPrint(c.InstrTxPeriod) + ") ");
+  st.scr().Locate(23, 65);
+  std::string a = ReadAnswer(st);
+  if (!a.empty()) {
+    c.InstrTxPeriod = Sng(Val(a));
+    st.tx.PositNextTime = st.Clock();
+    st.tx.PositPeriod = Int(c.InstrTxPeriod / 2);
+  }
+  if (c.InstrTxPeriod < 10) c.InstrTxPeriod = 10;
+  ClearInputLine(st);
+}
+
+void FirstRunQuestions(Station& st) {
+  auto& c = st.cfg;
+  st.At(1, 60, Blanks(21));
+  st.Frame(0, 0, 638, 21 * st.RowHeight(), 14);
+
+  std::string call = Upper(Ask(st, "Enter your  CALLSIGN or USERID ?  "));
+  if (call.size() < 3) call = "NOCALL";
+  std::string call9 = PadCut(call, 9);
+
+  c.TncBaud = "9600";
+  c.TncMode = "TNC";
+  c.TncPortName = "COM1:";
+  c.InstPortName = "COM2:";
+  c.UnprotoPath = "RELAY";
+
+  std::string a = Upper(Ask(st, "COM(1), COM(2), or (N)one for TNC (1)"));
+  if (a != "N") {
+    c.TncPresent = true;
+    if (a == "2") c.TncPortName = "COM2:";
+    std::string baud = Ask(st, "TNC baud rate (9600)");
+    if (!baud.empty()) c.TncBaud = baud;
+    std::string band = Upper(Ask(st, "Band HF or VHF (VHF)"));
+    if (!band.empty() && band[0] == 'H') {
+      c.BandHF = true;
+      c.UnprotoPath = "NONE";
+    }
+    std::string kind = Upper(Ask(st, "Type of TNC (AEA, KAM or TAPR)"));
+    if (!kind.empty() && kind[0] == 'A') c.TncIsAEA = true;
+    if (!kind.empty() && kind[0] == 'K') c.TncIsKAM = true;
+  } else {
+    c.TncPresent = false;
+    c.TncPortName = "NONE";
+    c.XmtOn = false;
+  }
+
+  c.UtcOffset = -5;
+  double utc = Val(Ask(st, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)"));
+  if (utc > -12 && utc < 12) c.UtcOffset = Sng(utc);
+
+  std::string inst = Upper(Ask(st, "COM(1), COM(2), or (N)one for GPS/LORAN/WX/DF (N)"));
+  if (inst == "1" || inst == "2") {
+    c.InstPortName = inst == "1" ? "COM1:" : "COM2:";
+    if (c.InstPortName == c.TncPortName) {
+      InputLine(st);
+      st.scr().Write("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
+      c.InstPortName = "NONE";
+    } else {
+      std::string kind =
+          Upper(Ask(st, "(W)eather station, (D)opplerDF or (G)PS/LORAN connected to " +
+                            c.InstPortName));
+      if (kind == "W") {
+        c.WxMode = true;
+        c.InstBaud = "2400";
+        c.InstPeriod = 20;
+        std::string rg = Ask(st, "RainGuage in 100ths, 10ths or none (100,10, or 0)");
+        c.RainGauge = rg == "100" ? 100 : (rg == "10" ? 10 : 0);
+      } else if (kind == "D") {
+        c.DfMode = -1;
+        c.InstBaud = "2400";
+        c.InstPeriod = 10;
+        if (Upper(Ask(st, "(D)oppler Systems or HBREW design")) == "D") {
+          c.InstBaud = "300";
+          c.DfMode = 99;
+        }
+      } else {
+        c.GpsMode = true;
+        c.InstrTxPeriod = 300;
+        std::string b = Ask(st, " NMEA-0183 baudrate (4800)");
+        c.InstBaud = b.empty() ? "4800" : b;
+      }
+      PeriodsDialog(st);
+    }
+  } else {
+    c.InstPortName = "NONE";
+    if (inst == "S") c.StreetsMode = true;
+  }
+
+  st.ui.CurrentScreen = "MAP";
+  DrawCursor(st);
+  st.t.PList[0] = DefaultOwnRecord(st, call9, "NewUser");
+  st.core.MyCall = RTrim(call9);
+  st.view.QthPending = true;
+  st.scr().Locate(25, 1);
+}
+
+}  // namespace trov

@@ -1,0 +1,104 @@
+#include "core/errortrap.h"
+
+#include <cstdio>
+
+#include "core/basic.h"
+#include "core/station.h"
+#include "ui/prompts.h"
+
+namespace trov {
+
+TrapAction Trap(Station& st, int code, const std::string& detail) {
+  st.core.LastErr = code;
+  auto& s = st.scr();
+  s.Locate(1, 60);
+  switch (code) {
+    case err::kDeviceIo:
+      // The port layer retries on its own schedule, so the station never blocks on it.
+      s.Write(Left("  I/O-glitch-" + detail, 21));
+      if (!detail.empty()) std::fprintf(stderr, "trov: port fault: %s\n", detail.c_str());
+      return TrapAction::Retry;
+    case err::kBufferOverflow:
+      if (!st.cfg.GpsMode) s.Write(" Comm-buffer-overflow");
+      return TrapAction::Retry;
+    default:
+      break;
+  }
+  st.Tone(800, 3);
+  st.Tone(400, 3);
+  switch (code) {
+    case err::kFileNotFound:
+      s.WriteLine(st.core.ScratchFileName + "-NotFound");
+      return TrapAction::Continue;
+    case err::kBadFileNumber:
+      s.WriteLine(st.core.ScratchFileName + "-Bad#");
+      return TrapAction::Continue;
+    case err::kBadFileName:
+      s.WriteLine(st.core.ScratchFileName + "-BadName");
+      return TrapAction::Continue;
+    case err::kPastEnd:
+      return TrapAction::Continue;
+    case err::kPathNotFound:
+      s.Write("ERROR! Check your TROV SUBDIRECTORIES");
+      return TrapAction::Continue;
+    case err::kSyntax:
+      s.Write("SYNTAX-error");
+      [[fallthrough]];
+    default:
+      DiagnosticStop(st, code, detail);
+  }
+}
+
+void DiagnosticStop(Station& st, int code, const std::string& what) {
+  st.tncPort.Close();
+  st.instPort.Close();
+  auto& s = st.scr();
+  s.WriteLine("");
+  s.WriteLine("TROV error number = " + NumPrint(code) + ".  Here are Variables:");
+  s.WriteLine("LM,PM:" + NumPrint(st.t.LIndex) + NumPrint(st.t.PIndex));
+  s.WriteLine("a,I,J,K:" + NumPrint(st.rx.Scratch) + NumPrint(st.rx.LoopCounter) +
+              NumPrint(st.rx.FromLen) + NumPrint(st.rx.InfoPos));
+  s.WriteLine("X,Y,X1,Y1" + NumPrint(st.core.PlotX) + NumPrint(st.core.PlotY) +
+              NumPrint(st.core.PlotX1) + NumPrint(st.core.PlotY1));
+  s.WriteLine("A$" + st.rx.RxLine);
+  std::fprintf(stderr, "trov: stopped on error %d%s%s\n", code, what.empty() ? "" : ": ",
+               what.c_str());
+  s.Write("OOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS");
+  try {
+    ReadAnswer(st);
+  } catch (const ProgramExit&) {
+  }
+  throw ProgramExit{3};
+}
+
+namespace {
+bool Report(Station& st, int error) {
+  if (error == 0) error = err::kBadFileNumber;
+  Trap(st, error);
+  return false;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::string& dosName) {
+  st.core.ScratchFileName = dosName;
+  int error = 0;
+  auto lines = st.pf.files().ReadLines(dosName, &error);
+  if (!lines) Report(st, error);
+  return lines;
+}
+
+bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content) {
+  st.core.ScratchFileName = dosName;
+  int error = 0;
+  if (st.pf.files().WriteAtomic(dosName, content, &error)) return true;
+  return Report(st, error);
+}
+
+bool TrapAppendFile(Station& st, const std::string& dosName, const std::string& content) {
+  st.core.ScratchFileName = dosName;
+  int error = 0;
+  if (st.pf.files().Append(dosName, content, &error)) return true;
+  return Report(st, error);
+}
+
+}  // namespace trov

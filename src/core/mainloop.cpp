@@ -1,0 +1,213 @@
+#include "core/mainloop.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/basic.h"
+#include "core/config.h"
+#include "core/errortrap.h"
+#include "core/station.h"
+#include "files/logs.h"
+#include "instruments/instruments.h"
+#include "lists/lists.h"
+#include "map/catalog.h"
+#include "map/cursor.h"
+#include "receive/intake.h"
+#include "receive/report.h"
+#include "tnc/tnc.h"
+#include "transmit/transmit.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+
+namespace trov {
+
+namespace {
+// The screen-mode choice with the two start-up stages of the error trap.
+bool TryMode(Station& st, ScreenMode mode) {
+  bool available = true;
+  if (mode == ScreenMode::Ega350 && (st.opts.cga || st.opts.mono)) available = false;
+  if (mode == ScreenMode::Cga200 && st.opts.mono) available = false;
+  if (!available) return false;  // illegal function call: the stage handler notes it
+  st.scr().SetMode(mode);
+  return true;
+}
+
+void ChooseScreenMode(Station& st) {
+  st.core.GraphicsText = "EGA";
+  st.view.ScreenMidY = 175;
+  st.view.YAspect = 1;
+  st.core.TrapStage = 1;
+  if (!TryMode(st, ScreenMode::Ega350)) {
+    st.core.GraphicsText = "CGA";
+    st.core.TrapStage = 2;
+    st.view.ScreenMidY = 100;
+    st.view.YAspect = Sng(200.0 / 350.0);
+    if (!TryMode(st, ScreenMode::Cga200)) {
+      st.core.GraphicsText = "CGA";
+      st.core.NoColorCga = true;
+      TryMode(st, ScreenMode::Mono200);
+    }
+  }
+  st.core.TrapStage = 3;
+  st.view.RowHeight = 14 * st.view.YAspect;
+}
+}  // namespace
+
+void StartUp(Station& st) {
+  st.t.Blank();
+  st.scr().Clear();
+  st.ui.CurrentScreen = "OTHR";
+  st.map.MapListName = "MAPLIST.TRV";
+  ChooseScreenMode(st);
+  SetStartupDefaults(st);
+  st.RenewTimeTexts();
+  st.At(25, 1, " ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***");
+  ReadMapList(st);
+  st.core.ConfigFileName = "\\CFIG504." + ConfigExtension(st.opts.commandLine);
+  st.RowFrame(25, 25, 11);
+  st.cfg.TncMode = "TNC";
+  st.scr().Locate(22, 3);
+  st.cfg.InstPeriod = 30;
+  st.cfg.InstrTxPeriod = 600;
+}
+
+void Prologue(Station& st) {
+  if (!ReadConfig(st)) FirstRunQuestions(st);
+  ChooseMap(st);
+  st.scr().Locate(25, 1);
+  if (st.cfg.TncMode == "TNC") st.core.MyCall = RTrim(Cols(st.t.PList[0], 1, 9));
+  WriteOwnLatest(st);
+  RememberHomeView(st);
+  OpenPorts(st);
+  double now = st.Clock();
+  st.tx.BeaconNextTime = now + 2;
+  st.tx.PositNextTime = now + 2;
+  FlushTncInput(st);
+  if (st.core.GraphicsText == "EGA") st.scr().SetColours(15, 0);
+  if (st.view.QthPending) {
+    ShowDefaultMapNotice(st);
+  } else {
+    ShowStatusLine(st);
+  }
+}
+
+void FiveSecondTask(Station& st) {
+  st.core.TaskTime = st.Clock();
+  st.RenewTimeTexts();
+  if (st.core.Hour != st.t.HeardCount[static_cast<size_t>(st.t.HourSlots)][0]) HourlyTask(st);
+  if (st.rx.MoveAlarm) {
+    for (int i = 0; i < 10; ++i) {
+      st.Tone(2000, 1);
+      PlainPause(st, 0.1);
+    }
+    if (st.t.AlarmIndex != st.t.PIndex && st.t.AlarmIndex >= 0) {
+      st.t.PIndex = st.t.AlarmIndex;
+      ShowStation(st);
+    }
+  }
+  if (st.cfg.ScreenSaver && std::fabs(st.Clock() - st.ui.KeyTime) > 300) {
+    st.scr().Clear();
+    st.scr().Write("ScrnSaved...");
+  }
+  UpdateStatusRow1(st);
+  TransmitCycle(st);
+  if (st.core.StartupQueries > 0 && st.cfg.XmtOn) {
+    SendingNotice(st);
+    SendTnc(st, "?TROV?");
+    st.core.StartupQueries -= 1;
+  }
+  st.core.PeriodFactor = st.cfg.BandHF ? 2 : 1;
+  if (!st.core.PendingAck.empty() && std::fabs(st.Clock() - st.core.PendingAckTime) > 30) {
+    SendTnc(st, st.core.PendingAck);
+    st.core.PendingAck.clear();
+  }
+}
+
+void HourlyTask(Station& st) {
+  AdvanceHourSlot(st.t, static_cast<int>(Val(st.core.TimeStamp.substr(2, 2))));
+  if (st.inst.BeamActive && std::fabs(st.Clock() - st.inst.BeamSetTime) > 10800) {
+    PutCols(st.t.PList[0], 45, "Beam heading canceled after 3 hours", kPRecLen);
+    st.inst.BeamActive = false;
+  }
+  auto& t = st.t;
+  auto isTick = [&](int i) {
+    if (i < 1) i = 23;
+    return At(t.TrafficList[static_cast<size_t>(i)], 5) == '*';
+  };
+  if (t.TrafficNext > 0) {
+    if (!(isTick(t.TrafficNext) && isTick(t.TrafficNext - 1))) t.TrafficNext += 1;
+  } else {
+    t.TrafficNext = 1;
+  }
+  if (t.TrafficNext > 23) t.TrafficNext = 1;
+  t.TrafficList[static_cast<size_t>(t.TrafficNext)] =
+      PadCut("TIME*TICK:" + st.pf.clock().DateText() + " " + st.pf.clock().TimeText(), kPRecLen);
+}
+
+void MainLoopPass(Station& st) {
+  auto& c = st.cfg;
+  st.core.LastErr = 0;
+  if (std::fabs(st.Clock() - st.core.TaskTime) > 5) FiveSecondTask(st);
+  if (st.core.PendingFixTime != 0 && st.Clock() - st.core.PendingFixTime > 1) StorePendingFix(st);
+  if (c.TncPresent && c.TncMode == "TNC" && st.tncPort.Waiting() > 9) ProcessTncInput(st);
+  HandleKey(st);
+  if (c.SatnavMode) {
+    if (st.instPort.Waiting() > 32) {
+      std::string line;
+      while (st.instPort.Waiting() > 0) {
+        std::string ch = st.instPort.Read(1);
+        if (ch == "\r" || ch == "\n") {
+          if (!line.empty()) break;
+          continue;
+        }
+        line += ch;
+      }
+      SatnavLine(st, line);
+      st.t.PIndex = 0;
+    }
+  } else if (c.GpsMode) {
+    if (st.instPort.Waiting() > 40 && std::fabs(st.Clock() - st.tnc.LastFixTime) > c.InstPeriod) {
+      ReadNmeaBurst(st);
+    }
+  } else if (c.StreetsMode) {
+    if (std::fabs(st.Clock() - st.tnc.LastFixTime) > c.InstPeriod) {
+      WriteStreetsFile(st);
+      st.tnc.LastFixTime = st.Clock();
+    }
+  } else if (c.HspMode) {
+    SharedPortToggle(st);
+  } else if (c.WxMode || c.DfMode != 0) {
+    if (st.instPort.Waiting() >= 2 && std::fabs(st.Clock() - st.core.LastInstTime) > c.InstPeriod) {
+      st.core.LastInstTime = st.Clock();
+      if (c.WxMode) {
+        ReadWxStation(st);
+      } else {
+        ReadDfUnit(st);
+      }
+      st.t.PIndex = 0;
+      st.t.NewRec = PadCut(RTrim(st.t.PList[0]), kPRecLen);
+      StoreReportFromMovementCheck(st);
+    }
+  }
+}
+
+void RunStation(Station& st) {
+  try {
+    StartUp(st);
+    Prologue(st);
+    while (true) {
+      if (!st.pf.Running()) throw ProgramExit{0};
+      MainLoopPass(st);
+      st.pf.Wait(kTickSeconds);
+    }
+  } catch (const ProgramExit&) {
+    throw;
+  } catch (const FatalError& e) {
+    DiagnosticStop(st, e.code, e.what);
+  } catch (const std::exception& e) {
+    // a fault nothing else caught: the diagnostic stop with the internal-error code
+    DiagnosticStop(st, 51, e.what());
+  }
+}
+
+}  // namespace trov

@@ -1,0 +1,65 @@
+// One serial port of the station as the Parts use it. A port that cannot be
+// opened, or that fails later, is reported through the error trap and opened
+// again every few seconds; meanwhile it reads as empty and drops writes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial.h"
+
+namespace trov {
+
+class Platform;
+
+// Opens a port by its DOS name ("COM1:") at a speed with a buffer size.
+using PortOpener = std::function<std::shared_ptr<SerialPort>(
+    const std::string& dosName, int baud, size_t bufferSize, std::string* error)>;
+
+class PortLink {
+ public:
+  static constexpr double kRetrySeconds = 5;
+
+  // Reports a fault: code 57 (device I/O) or 69 (buffer overflow), with a text.
+  using FaultSink = std::function<void(int code, const std::string& detail)>;
+
+  void Configure(Platform* pf, PortOpener opener, FaultSink sink) {
+    pf_ = pf;
+    opener_ = std::move(opener);
+    sink_ = std::move(sink);
+  }
+  // Opens (or re-opens) the named port; false when it failed (reported).
+  bool Open(const std::string& dosName, int baud, size_t bufferSize);
+  void Close();
+  bool IsOpen() const { return port_ != nullptr; }
+  bool Wanted() const { return !name_.empty(); }
+  const std::string& Name() const { return name_; }
+  const std::string& LastError() const { return lastError_; }
+
+  int Waiting();
+  std::string Read(int n);
+  std::string ReadAll() { return Read(Waiting()); }
+  void Write(std::string_view text);
+  int ModemControl();
+  void SetModemControl(int bits);
+  SerialPort* Raw() { return port_.get(); }
+
+ private:
+  void Fail(const std::string& why);
+  void RetryIfDue();
+
+  Platform* pf_ = nullptr;
+  PortOpener opener_;
+  FaultSink sink_;
+  std::shared_ptr<SerialPort> port_;
+  std::string name_;
+  int baud_ = 9600;
+  size_t bufferSize_ = 2048;
+  double nextRetry_ = 0;
+  std::string lastError_;
+  int modemWanted_ = kDtr | kRts;
+};
+
+}  // namespace trov

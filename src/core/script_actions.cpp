@@ -1,0 +1,80 @@
+#include "core/script_actions.h"
+
+#include <functional>
+#include <map>
+
+#include "core/basic.h"
+#include "core/items.h"
+#include "core/station.h"
+#include "map/catalog.h"
+
+namespace trov {
+
+namespace {
+using Action = std::function<bool(Station&, const std::string&, std::string*)>;
+
+// The map range keys re-centre on the cursor.
+bool Range(Station& st, float factor) {
+  st.view.ViewRange *= factor;
+  st.view.ViewLat = st.view.CursorLat;
+  st.view.ViewLon = st.view.CursorLon;
+  ChooseMap(st);
+  return true;
+}
+
+const std::map<std::string, Action>& Actions() {
+  static const std::map<std::string, Action> kActions = {
+      {"zoom-out", [](Station& st, const std::string&, std::string*) { return Range(st, 2); }},
+      {"zoom-in", [](Station& st, const std::string&, std::string*) { return Range(st, 0.5f); }},
+      {"zoom-out8", [](Station& st, const std::string&, std::string*) { return Range(st, 8); }},
+      {"zoom-in8", [](Station& st, const std::string&, std::string*) { return Range(st, 0.125f); }},
+      {"recentre", [](Station& st, const std::string&, std::string*) { return Range(st, 1); }},
+      {"home-view", [](Station& st, const std::string&, std::string*) {
+         RecallHomeView(st);
+         return true;
+       }},
+      {"fit", [](Station& st, const std::string&, std::string*) {
+         FitAllStations(st);
+         ChooseMap(st);
+         return true;
+       }},
+      {"recall-view", [](Station& st, const std::string& a, std::string*) {
+         RecallView(st, static_cast<int>(Val(a)));
+         return true;
+       }},
+      {"save-view", [](Station& st, const std::string& a, std::string*) {
+         SaveView(st, static_cast<int>(Val(a)));
+         return true;
+       }},
+      {"cursor", [](Station& st, const std::string& a, std::string* e) {
+         LineItems in(a);
+         st.view.CursorLat = Sng(in.Number());
+         st.view.CursorLon = Sng(in.Number());
+         return true;
+       }},
+      {"view", [](Station& st, const std::string& a, std::string*) {
+         LineItems in(a);
+         st.view.ViewLat = Sng(in.Number());
+         st.view.ViewLon = Sng(in.Number());
+         st.view.ViewRange = Sng(in.Number());
+         ChooseMap(st);
+         return true;
+       }},
+  };
+  return kActions;
+}
+}  // namespace
+
+bool IsScriptAction(const std::string& name) { return Actions().count(name) > 0; }
+
+bool RunScriptAction(Station& st, const std::string& name, const std::string& arg,
+                     std::string* error) {
+  auto it = Actions().find(name);
+  if (it == Actions().end()) {
+    if (error) *error = "unknown action " + name;
+    return false;
+  }
+  return it->second(st, arg, error);
+}
+
+}  // namespace trov

@@ -1,0 +1,165 @@
+#include "core/tables.h"
+
+#include "core/basic.h"
+
+namespace trov {
+
+Tables::Tables() { Blank(); }
+
+void Tables::Blank() {
+  for (auto& r : PList) r = Blanks(kPRecLen);
+  for (auto& r : LatestList) r = Blanks(kLRecLen);
+  for (auto& r : LHeader) r = Blanks(kHeaderLen);
+  for (auto& r : AllList) r = Blanks(kLRecLen);
+  for (auto& r : TrafficList) r = Blanks(kPRecLen);
+  for (auto& r : MsgInList) r.clear();
+  for (auto& r : MsgOutList) r.clear();
+  ObjNextTime.fill(0);
+  ObjPeriod.fill(0);
+  PFlag.fill(0);
+  for (auto& row : HeardCount) row.fill(0);
+  MsgInDupes.fill(0);
+  MsgNextTime.fill(0);
+  MsgPeriod.fill(0);
+  PCount = LCount = HourSlots = AllCount = TrafficNext = MsgInCount = MsgOutCount = 0;
+  PIndex = LIndex = AlarmIndex = TrackIndex = -1;
+  NewRec = Blanks(kPRecLen);
+}
+
+std::string StationKey(std::string_view call) { return PadCut(call, 9) + " "; }
+
+namespace {
+template <typename Arr>
+int FindIn(const Arr& a, int count, std::string_view key) {
+  std::string k9 = PadCut(key, 9);
+  for (int i = 1; i <= count; ++i) {
+    if (a[static_cast<size_t>(i)].compare(0, 9, k9) == 0) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+int FindP(Tables& t, std::string_view key) {
+  t.PIndex = FindIn(t.PList, t.PCount, key);
+  return t.PIndex;
+}
+
+int FindL(Tables& t, std::string_view key) {
+  t.LIndex = FindIn(t.LatestList, t.LCount, key);
+  return t.LIndex;
+}
+
+void FollowPMove(Tables& t, int oldIndex, int newIndex) {
+  if (t.AlarmIndex == oldIndex) t.AlarmIndex = newIndex;
+  if (t.TrackIndex == oldIndex) t.TrackIndex = newIndex;
+}
+
+namespace {
+// Record k takes record k+1 for k = from..to-1 in the P-list and its parallel
+// tables; the designated stations follow.
+void ShiftPDown(Tables& t, int from, int to) {
+  int alarm = t.AlarmIndex, track = t.TrackIndex;
+  auto follow = [&](int& idx) {
+    if (idx == from) {
+      idx = -1;  // the station itself is gone
+    } else if (idx > from && idx <= to) {
+      --idx;
+    }
+  };
+  follow(alarm);
+  follow(track);
+  for (int k = from; k < to; ++k) {
+    size_t a = static_cast<size_t>(k), b = a + 1;
+    t.PList[a] = t.PList[b];
+    t.PFlag[a] = t.PFlag[b];
+    if (b < t.ObjNextTime.size()) {
+      t.ObjNextTime[a] = t.ObjNextTime[b];
+      t.ObjPeriod[a] = t.ObjPeriod[b];
+    }
+  }
+  t.AlarmIndex = alarm;
+  t.TrackIndex = track;
+}
+}  // namespace
+
+int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
+  if (label) *label = "Add:";
+  t.PCount += 1;
+  if (t.PCount >= kMaxP) {
+    t.PCount = kMaxP - 1;
+    ShiftPDown(t, 1, kMaxP);
+  }
+  int i = t.PCount;
+  t.PIndex = i;
+  t.PList[static_cast<size_t>(i)] =
+      PadCut(std::string(PadCut(key, 10)) + std::string(timeStampSp) +
+                 "@******/0000.00N/00000.00W/000/000",
+             kPRecLen);
+  t.ObjNextTime[static_cast<size_t>(i)] = 0;
+  t.ObjPeriod[static_cast<size_t>(i)] = 8;
+  t.PFlag[static_cast<size_t>(i)] = 0;
+  return i;
+}
+
+int AddL(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
+  if (label) *label = "Add:";
+  t.LCount += 1;
+  if (t.LCount >= kMaxL) {
+    t.LCount = kMaxL - 1;
+    for (int k = 1; k < kMaxL; ++k) {
+      size_t a = static_cast<size_t>(k);
+      t.LatestList[a] = t.LatestList[a + 1];
+      t.LHeader[a] = t.LHeader[a + 1];
+      for (int s = 1; s <= t.HourSlots && s < kHourSlotRows; ++s) {
+        auto& row = t.HeardCount[static_cast<size_t>(s)];
+        row[a] = a + 1 < row.size() ? row[a + 1] : 0;
+      }
+    }
+  }
+  int i = t.LCount;
+  t.LIndex = i;
+  size_t u = static_cast<size_t>(i);
+  t.LatestList[u] = PadCut(std::string(PadCut(key, 10)) + std::string(timeStampSp) + "NEW", kLRecLen);
+  t.LHeader[u] = Blanks(kHeaderLen);
+  for (int s = 1; s <= t.HourSlots && s < kHourSlotRows; ++s) t.HeardCount[static_cast<size_t>(s)][u] = 0;
+  return i;
+}
+
+bool DeleteP(Tables& t, int i) {
+  if (i < 1 || i > t.PCount) return false;
+  int last = t.PCount;
+  ShiftPDown(t, i, last);
+  t.PList[static_cast<size_t>(last)] = Blanks(kPRecLen);
+  t.PFlag[static_cast<size_t>(last)] = 0;
+  t.PCount -= 1;
+  return true;
+}
+
+void CountHeard(Tables& t, int li) {
+  if (li <= 0 || li > kMaxL) return;
+  int s = t.HourSlots;
+  if (s < 0 || s >= kHourSlotRows) return;
+  auto& c = t.HeardCount[static_cast<size_t>(s)][static_cast<size_t>(li)];
+  c = static_cast<int16_t>(c + 1 > 99 ? 99 : c + 1);
+}
+
+void AdvanceHourSlot(Tables& t, int hour) {
+  t.HourSlots += 1;
+  if (t.HourSlots >= kHourSlotRows) t.HourSlots = kHourSlotRows - 1;
+  auto& slot = t.HeardCount[static_cast<size_t>(t.HourSlots)];
+  slot.fill(0);
+  slot[0] = static_cast<int16_t>(hour);
+  if (t.HourSlots > 23) {
+    for (int s = 1; s < t.HourSlots; ++s) {
+      for (int li = 0; li <= t.LCount && li <= kMaxL; ++li) {
+        t.HeardCount[static_cast<size_t>(s)][static_cast<size_t>(li)] =
+            t.HeardCount[static_cast<size_t>(s) + 1][static_cast<size_t>(li)];
+      }
+    }
+    t.HourSlots -= 1;
+  }
+}
+
+bool RoomForManualAdd(const Tables& t) { return t.PCount < kMaxP && t.LCount < kMaxL; }
+
+}  // namespace trov

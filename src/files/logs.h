@@ -1,0 +1,18 @@
+// The beacon log and the track history written when their stores fill.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+struct Station;
+
+// Puts the folder in front of a bare file name ("BAKS", "HSTS", "LOGS").
+std::string BackupPath(const std::string& name, const std::string& folder);
+// AllCount + 1; writes the beacon log when the list is full. The caller then
+// stores its entry at AllCount.
+void NextAllSlot(Station& st);
+void SaveBeaconLog(Station& st);
+void SaveTrackHistory(Station& st);
+
+}  // namespace trov

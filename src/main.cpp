@@ -1,0 +1,206 @@
+// trov: the station program. Opens the window (or runs headless), and runs
+// the station; --script runs a scenario against the virtual clock.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "core/errortrap.h"
+#include "core/mainloop.h"
+#include "core/scenario.h"
+#include "core/station.h"
+#include "platform/headless.h"
+#include "platform/sdl_platform.h"
+
+using namespace trov;
+
+namespace {
+
+const char* kUsage =
+    "usage: trov [options] [/XXX]\n"
+    "  /XXX            use the configuration file \\CFIG504.XXX (default TRV)\n"
+    "  --dir DIR       data directory (default: the current directory)\n"
+    "  --com1 DEV      what COM1: opens: a device such as /dev/ttyUSB0, tcp:HOST:PORT,\n"
+    "                  or sim:FILE[,speed=N] for the simulated TNC (default /dev/ttyS0)\n"
+    "  --com2 DEV      the same for COM2: (default /dev/ttyS1)\n"
+    "  --cga           start as if the 640x350 mode were missing (640x200 screen)\n"
+    "  --mono          start as if no 16-colour mode were there (640x200, 2 colours)\n"
+    "  --headless      run without a window, on a virtual clock, writing PNG snapshots\n"
+    "  --run SECONDS   how long a headless run lasts (default 600)\n"
+    "  --snapshots DIR where a headless run writes its snapshots (default DIR/snapshots)\n"
+    "  --snapshot-every SECONDS  (default 60)\n"
+    "  --script FILE   run a scenario script headless and print what it dumps\n"
+    "  --help          this text\n";
+
+struct Args {
+  Options opts;
+  bool headless = false;
+  bool com1Set = false, com2Set = false;
+  std::string script;
+  double runSeconds = 600;
+  double snapshotEvery = 60;
+  std::string snapshots;
+};
+
+int Usage(const std::string& why) {
+  if (!why.empty()) std::cerr << "trov: " << why << "\n";
+  std::cerr << kUsage;
+  return 2;
+}
+
+bool ParseArgs(int argc, char** argv, Args& a, int* exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    std::string s = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (s == "--help" || s == "-h") {
+      std::cout << kUsage;
+      *exitCode = 0;
+      return false;
+    } else if (s == "--dir") {
+      if (!value(a.opts.dataDir)) return (*exitCode = Usage("--dir needs a directory")), false;
+    } else if (s == "--com1") {
+      if (!value(a.opts.com1)) return (*exitCode = Usage("--com1 needs a device")), false;
+      a.com1Set = true;
+    } else if (s == "--com2") {
+      if (!value(a.opts.com2)) return (*exitCode = Usage("--com2 needs a device")), false;
+      a.com2Set = true;
+    } else if (s == "--cga") {
+      a.opts.cga = true;
+    } else if (s == "--mono") {
+      a.opts.mono = true;
+    } else if (s == "--headless") {
+      a.headless = true;
+    } else if (s == "--script") {
+      if (!value(a.script)) return (*exitCode = Usage("--script needs a file")), false;
+      a.headless = true;
+    } else if (s == "--run" || s == "--snapshot-every") {
+      if (!value(v)) return (*exitCode = Usage(s + " needs seconds")), false;
+      char* end = nullptr;
+      double x = std::strtod(v.c_str(), &end);
+      if (*end || x <= 0) return (*exitCode = Usage(s + " needs a positive number")), false;
+      (s == "--run" ? a.runSeconds : a.snapshotEvery) = x;
+    } else if (s == "--snapshots") {
+      if (!value(a.snapshots)) return (*exitCode = Usage("--snapshots needs a directory")), false;
+    } else if (!s.empty() && s[0] == '/') {
+      a.opts.commandLine += (a.opts.commandLine.empty() ? "" : " ") + s;
+    } else {
+      *exitCode = Usage("unknown option " + s);
+      return false;
+    }
+  }
+  return true;
+}
+
+// COM1: and COM2: open what the options name.
+PortOpener DeviceOpener(Platform& pf, const Options& o) {
+  return [&pf, o](const std::string& dosName, int baud, size_t buf, std::string* error)
+             -> std::shared_ptr<SerialPort> {
+    std::string spec;
+    if (dosName == "COM1:") spec = o.com1;
+    else if (dosName == "COM2:") spec = o.com2;
+    if (spec.empty()) {
+      if (error) *error = "no such port";
+      return nullptr;
+    }
+    return OpenSerialSpec(spec, baud, buf, pf.clock(), error);
+  };
+}
+
+void Configure(Station& st, PortOpener tncOpener, PortOpener instOpener) {
+  auto sink = [&st](int code, const std::string& detail) { Trap(st, code, detail); };
+  st.tncPort.Configure(&st.pf, std::move(tncOpener), sink);
+  st.instPort.Configure(&st.pf, std::move(instOpener), sink);
+}
+
+int RunScript(const Args& a) {
+  std::ifstream in(a.script);
+  if (!in) {
+    std::cerr << "trov: cannot read " << a.script << "\n";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<ScriptCommand> cmds;
+  std::string error;
+  if (!ParseScript(ss.str(), &cmds, &error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  HeadlessPlatform pf(a.opts.dataDir);
+  Station st(pf, a.opts);
+  ScenarioRunner runner(pf, std::move(cmds), std::cout);
+  auto pipeOr = [&](std::shared_ptr<PipePort> pipe, bool overridden) -> PortOpener {
+    if (overridden) return DeviceOpener(pf, a.opts);
+    return [pipe](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
+      return pipe;
+    };
+  };
+  // An explicit --com option replaces the scripted pipe of the port it names.
+  Configure(st, pipeOr(runner.TncPipe(), a.com1Set || a.com2Set),
+            pipeOr(runner.InstPipe(), false));
+  return runner.Run(st);
+}
+
+int RunHeadlessDemo(const Args& a) {
+  HeadlessPlatform pf(a.opts.dataDir);
+  Station st(pf, a.opts);
+  Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts));
+  std::string dir = a.snapshots.empty() ? a.opts.dataDir + "/snapshots" : a.snapshots;
+  mkdir(dir.c_str(), 0755);
+  double start = pf.clock().Now();
+  int n = 0;
+  pf.SetDeadline(start + a.snapshotEvery);
+  pf.SetHook([&] {
+    char name[64];
+    std::snprintf(name, sizeof name, "/screen-%03d.png", ++n);
+    pf.Snapshot(dir + name);
+    std::cout << "trov: snapshot " << dir << name << "\n";
+    if (pf.clock().Now() - start >= a.runSeconds) throw ProgramExit{0};
+    pf.SetDeadline(pf.clock().Now() + a.snapshotEvery);
+  });
+  std::cout << "trov: no display; running headless for " << a.runSeconds
+            << " s of station time, snapshots in " << dir << "\n";
+  try {
+    RunStation(st);
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  int code = 0;
+  if (!ParseArgs(argc, argv, a, &code)) return code;
+  struct stat sb {};
+  if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
+    std::cerr << "trov: data directory " << a.opts.dataDir << " does not exist\n";
+    return 2;
+  }
+  if (!a.script.empty()) return RunScript(a);
+  if (!a.headless) {
+    SdlPlatform pf(a.opts.dataDir);
+    std::string error;
+    if (pf.Init(&error)) {
+      Station st(pf, a.opts);
+      Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts));
+      try {
+        RunStation(st);
+      } catch (const ProgramExit& e) {
+        return e.code;
+      }
+    }
+    std::cerr << "trov: " << error << "\n";
+  }
+  return RunHeadlessDemo(a);
+}

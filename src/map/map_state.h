@@ -1,0 +1,80 @@
+// The view, the cursor, the map catalog and the four map slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trov {
+
+constexpr int kCatalogSize = 141;
+constexpr int kCatalogRead = 99;
+constexpr int kMapSlots = 4;
+constexpr int kMaxVectors = 1500;
+constexpr int kMaxLabels = 99;
+
+struct ViewState {
+  float ViewLat = 0;
+  float ViewLon = 0;
+  float ViewRange = 64;
+  float ViewCos = 1;
+  float Zoom = 40;
+  float LonScale = 1.37143f;
+  float CursorStep = 1;
+  float ScreenMidY = 175;
+  float YAspect = 1;
+  float RowHeight = 14;
+
+  float CursorLat = 0, CursorLon = 0;
+  float CursorX = 0, CursorY = 0;
+  std::string CursorLatText, CursorLonText, CursorPosText;
+  bool InfoBoxPending = false;
+  bool QthPending = false;
+};
+
+struct SavedViewEntry {
+  float lat = 0, lon = 0, range = 0;
+};
+
+struct MapSlot {
+  std::string SlotName;  // 12 characters; empty when never filled
+  float SlotLat = 0, SlotLon = 0, SlotScale = 1;
+  float SlotUse = 0;
+  int SlotPoints = 0;
+  int SlotLabels = 0;
+  std::array<int16_t, kMaxVectors + 1> MapX{};
+  std::array<int16_t, kMaxVectors + 1> MapY{};
+  std::array<std::string, kMaxLabels + 1> LabelName;
+  std::array<float, kMaxLabels + 1> LabelLat{}, LabelLon{}, LabelMaxRange{};
+};
+
+struct MapState {
+  std::string MapListName = "MAPLIST.TRV";
+  std::array<std::string, kCatalogSize> MapName;
+  std::array<float, kCatalogSize> MapLat{}, MapLon{}, MapRange{};
+  int MapCount = 0;
+  int CurrentMap = 1;
+  int AltMap = 1;
+  std::array<SavedViewEntry, 11> SavedView{};
+  SavedViewEntry HomeView;
+  std::array<MapSlot, kMapSlots> Slots;
+  int NextSlot = 0;
+  int ShownSlot = 0;
+  bool MapFound = false;
+  bool BordersOn = false;
+  float BorderMinRange = 256;
+
+  // feature flags
+  bool ShowVectors = true, ShowBoundaries = true, ShowCalls = true, DimColours = false,
+       ShowHeadings = true, ShowLabels = true, ShowRoads = true, ShowWater = true, TintOn = false;
+  int TextFg = 15, TextBg = 0;
+  int DrawColour = 15;  // polyline state persists across redraws
+  bool DrawVisible = true;
+
+  bool ShowAllSymbols = true;
+  std::string SelectedSymbol;
+  int LastDfPattern = 0;
+};
+
+}  // namespace trov

@@ -1,0 +1,60 @@
+// DOS file names mapped into the data directory. "\CFIG504.TRV" and
+// "BAKS\X.BK" resolve below the data directory; existing names match without
+// regard to case. Files that hold state are written whole to a temporary name
+// and renamed, so a failed write keeps the old copy.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trov {
+
+// Platform error codes the error trap knows.
+namespace err {
+constexpr int kIllegalFunction = 5;
+constexpr int kSyntax = 2;
+constexpr int kSubscript = 9;
+constexpr int kBadFileNumber = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceIo = 57;
+constexpr int kPastEnd = 62;
+constexpr int kBadFileName = 64;
+constexpr int kBufferOverflow = 69;
+constexpr int kPathNotFound = 76;
+}  // namespace err
+
+class DosFiles {
+ public:
+  explicit DosFiles(std::string root) : root_(std::move(root)) {}
+  const std::string& Root() const { return root_; }
+  void SetRoot(std::string r) { root_ = std::move(r); }
+
+  // Host path of a DOS name; existing components match case-insensitively.
+  // Returns empty and sets *error (64 or 76) for names that cannot be mapped.
+  std::string Resolve(const std::string& dosName, int* error = nullptr) const;
+  bool Exists(const std::string& dosName) const;
+
+  // Whole text file, split at CR LF / LF / CR; nullopt and *error set
+  // (53 not found, 76 path not found, 64 bad name) on failure.
+  std::optional<std::vector<std::string>> ReadLines(const std::string& dosName,
+                                                    int* error = nullptr) const;
+  std::optional<std::string> ReadAll(const std::string& dosName, int* error = nullptr) const;
+  // Writes the whole file through a temporary name and a rename.
+  bool WriteAtomic(const std::string& dosName, const std::string& content,
+                   int* error = nullptr) const;
+  bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
+  bool Delete(const std::string& dosName) const;
+  bool Rename(const std::string& fromDos, const std::string& toDos) const;
+  // Names (as found on disk) matching a DOS wildcard such as "BAKS\*.BK".
+  std::vector<std::string> List(const std::string& dosPattern) const;
+  bool MakeDir(const std::string& dosName) const;
+
+ private:
+  std::string root_;
+};
+
+// Matches a name against a DOS wildcard ("*.BK", "TK??????.HST"), ignoring case.
+bool DosWildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace trov

@@ -1,0 +1,129 @@
+// The one system interface the station sees: screen, keyboard, clock, speaker,
+// files, serial ports and the waits. Backends: SDL window and headless.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+
+namespace trov {
+
+constexpr double kTickSeconds = 1.0 / 18.2;
+
+// Seconds since local midnight plus the date; the station may set its own time
+// of day, kept as an offset so no privileges are needed.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since local midnight, [0, 86400).
+  double Seconds() const;
+  // "MM-DD-YYYY" and "HH:MM:SS" of the station's clock.
+  std::string DateText() const;
+  std::string TimeText() const;
+  int Day() const;
+  int Month() const;
+  int Year() const;
+  // Sets the time of day (seconds since midnight) by shifting the offset.
+  void SetTimeOfDay(double secondsOfDay);
+  // Absolute local time in seconds (days since 1970 * 86400 + seconds of day).
+  double Now() const { return Raw() + offset_; }
+
+ protected:
+  virtual double Raw() const = 0;  // local seconds since the epoch
+  double offset_ = 0;
+};
+
+class RealClock : public Clock {
+ protected:
+  double Raw() const override;
+};
+
+// Advances only when told; starts at a set date and time.
+class VirtualClock : public Clock {
+ public:
+  VirtualClock();
+  void Set(int year, int month, int day, double secondsOfDay);
+  void Advance(double seconds) { t_ += seconds; }
+  void AdvanceTicks(int n);
+
+ protected:
+  double Raw() const override { return t_; }
+
+ private:
+  double t_;
+};
+
+// One key: an ordinary character, or a zero byte followed by the scan code.
+using Key = std::string;
+
+namespace scan {
+constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67,
+              F10 = 68;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+              Ins = 82, Del = 83, CtrlPgDn = 118, CtrlPgUp = 132;
+// Alt-letters A..Z.
+constexpr int kAlt[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+}  // namespace scan
+inline Key ExtendedKey(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
+
+struct Tone {
+  double frequency;
+  double ticks;
+};
+
+// What the station asks of its surroundings.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  Screen& screen() { return screen_; }
+  Clock& clock() { return *clock_; }
+  DosFiles& files() { return files_; }
+
+  // Non-blocking read of one key.
+  std::optional<Key> ReadKey();
+  bool KeyWaiting() const { return !keys_.empty(); }
+  void PushKey(const Key& k) { keys_.push_back(k); }
+
+  // Queued tone (plays in the background); a beep is 800 Hz for 4 ticks.
+  virtual void Sound(double frequency, double ticks);
+  void Beep() { Sound(800, 4); }
+  std::vector<Tone> TakeTones();
+
+  // Blocks until new input may be there (a key, serial data) or at most
+  // maxSeconds have passed, keeping the window alive. Under the virtual
+  // clock it advances one tick. Callers loop on their own condition.
+  virtual void Wait(double maxSeconds) = 0;
+  // Ports the waits should watch.
+  void WatchPort(SerialPort* p);
+  void UnwatchPort(SerialPort* p);
+  // True while the program should go on (a closed window ends it).
+  virtual bool Running() const { return true; }
+  // Snapshot of the screen as PNG.
+  bool Snapshot(const std::string& path) { return screen_.WritePng(path); }
+  // True when running without a display, under the virtual clock.
+  virtual bool Headless() const = 0;
+
+ protected:
+  explicit Platform(std::unique_ptr<Clock> clock, std::string dataDir);
+  Screen screen_;
+  std::unique_ptr<Clock> clock_;
+  DosFiles files_;
+  std::deque<Key> keys_;
+  std::vector<Tone> tones_;
+  std::vector<SerialPort*> watched_;
+};
+
+// Ends the program from anywhere (quit, fatal stop, closed window, end of script).
+struct ProgramExit {
+  int code;
+};
+
+}  // namespace trov

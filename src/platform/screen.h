@@ -1,0 +1,126 @@
+// The 16-colour graphics screen with the 80x25 text layer drawn over it.
+// One framebuffer of palette indices; backends only present it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trov {
+
+enum class ScreenMode { Ega350, Cga200, Mono200 };
+
+// The standard EGA palette as 0xRRGGBB.
+extern const std::array<uint32_t, 16> kEgaPalette;
+
+struct TextCell {
+  unsigned char ch = ' ';
+  uint8_t fg = 15;
+  uint8_t bg = 0;
+};
+
+class Screen {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  explicit Screen(ScreenMode mode = ScreenMode::Ega350);
+  void SetMode(ScreenMode mode);
+  ScreenMode Mode() const { return mode_; }
+  int Height() const { return height_; }
+  int CellHeight() const { return cellHeight_; }
+
+  // ---- pixels ----
+  uint8_t Pixel(int x, int y) const;
+  void SetPixel(int x, int y, int colour);  // clipped
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // Increments on every change; backends present when it moves.
+  uint64_t Generation() const { return generation_; }
+
+  // ---- graphics primitives (coordinates in pixels, clipped) ----
+  // Every primitive leaves the pen at the documented place.
+  void Point(double x, double y, int colour);
+  void Line(double x1, double y1, double x2, double y2, int colour, uint16_t pattern = 0xFFFF);
+  void Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern = 0xFFFF);
+  void FillBox(double x1, double y1, double x2, double y2, int colour);
+  // Circle of radius r in horizontal pixels. aspect < 0 means the screen's default
+  // (vertical/horizontal); with aspect > 1 r counts vertical pixels. Arc angles in
+  // radians counter-clockwise from +x (start > end wraps through 0); both
+  // negative (the default) draw the whole circle, one negative stands for 0 / 2 pi.
+  void Circle(double x, double y, double r, int colour, double start = -1, double end = -1,
+              double aspect = -1);
+  // Flood fill from (x, y) up to pixels of the border colour.
+  void Paint(double x, double y, int fillColour, int borderColour);
+  // The turtle macro language: u d l r e f g h [n], m x,y, b and n prefixes, c n.
+  // A bad macro stops at the bad command; nothing outside the screen is touched.
+  void Draw(std::string_view macro, int defaultColour);
+  double PenX() const { return penX_; }
+  double PenY() const { return penY_; }
+  void SetPen(double x, double y) { penX_ = x; penY_ = y; }
+  double DefaultAspect() const;  // vertical/horizontal pixel ratio of the mode
+
+  // Clears graphics and text to colour 0, homes the cursor and puts the pen in
+  // the middle of the screen.
+  void Clear();
+
+  // ---- text layer (rows 1..25, columns 1..80) ----
+  void Locate(int row, int col);
+  int CursorRow() const { return curRow_; }
+  int CursorCol() const { return curCol_; }
+  void SetColours(int fg, int bg);
+  int Fg() const { return fg_; }
+  int Bg() const { return bg_; }
+  // Writes text at the cursor in the current colours; no line end. Every byte
+  // is a code page 437 glyph. Text past column 80 wraps to the next row, and
+  // past row 24 the screen scrolls (row 25 is never scrolled; text past its
+  // column 80 is dropped).
+  void Write(std::string_view text);
+  // Writes text then ends the line (scrolling rows 1..24 from row 24).
+  void WriteLine(std::string_view text);
+  // Writes at a row and column, cut at column 80 (never wraps or scrolls); the
+  // cursor ends just after the text.
+  void WriteAt(int row, int col, std::string_view text);
+  void ScrollUp();  // rows 1..24 one row up, row 24 cleared
+  const TextCell& Cell(int row, int col) const;
+  // The characters of one text row (80 characters).
+  std::string RowText(int row) const;
+
+  // The character cell of a text position, in pixels.
+  int RowTop(int row) const { return (row - 1) * cellHeight_; }
+
+  // An 8-bit palette PNG of the framebuffer.
+  bool WritePng(const std::string& path) const;
+  // RGB888 of the whole screen, row after row.
+  std::vector<uint8_t> Rgb() const;
+
+ private:
+  void PutGlyph(int row, int col, unsigned char ch);
+  void Touch() { ++generation_; }
+  void Newline();
+  int Ink(int colour) const;  // palette index as stored in this mode
+  void Plot(long long x, long long y, uint8_t ink) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < height_) pixels_[y * kWidth + x] = ink;
+  }
+  void RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
+  void MacroMove(long long& px, long long& py, long long nx, long long ny, bool blind,
+                 bool back, uint8_t ink);
+
+  ScreenMode mode_;
+  int height_ = 350;
+  int cellHeight_ = 14;
+  std::vector<uint8_t> pixels_;
+  std::array<TextCell, kRows * kCols> cells_{};
+  int curRow_ = 1, curCol_ = 1;
+  bool wrapPending_ = false;  // column 80 was written; the next character wraps
+  int fg_ = 15, bg_ = 0;
+  double penX_ = 0, penY_ = 0;
+  uint64_t generation_ = 0;
+};
+
+// Reads a PNG as RGB888 (for comparing pictures); false when it cannot.
+bool ReadPngRgb(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb);
+
+}  // namespace trov

@@ -1,0 +1,95 @@
+// Serial ports as the station sees them: open by name, characters waiting,
+// read, write, and the modem-control bits. Kinds: a real device (termios),
+// a TCP client, an in-memory pipe (tests, scripts) and the simulated TNC.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace trov {
+
+class Clock;
+
+// Modem-control bits as on the PC serial controller.
+constexpr int kDtr = 1;
+constexpr int kRts = 2;
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Moves what the device has into the receive buffer; false when the device failed.
+  virtual bool Pump() = 0;
+  // Characters in the receive buffer (after pumping).
+  virtual int Waiting() = 0;
+  // Takes up to n characters from the receive buffer.
+  virtual std::string Read(int n) = 0;
+  // Writes text unchanged; false when the device failed.
+  virtual bool Write(std::string_view text) = 0;
+  virtual int ModemControl() const { return modem_; }
+  virtual void SetModemControl(int bits) { modem_ = bits; }
+  // A file descriptor to wait on for new data, or -1.
+  virtual int PollFd() const { return -1; }
+  // True once more characters arrived than the receive buffer holds (cleared by reading it).
+  bool TakeOverflow() {
+    bool o = overflow_;
+    overflow_ = false;
+    return o;
+  }
+
+ protected:
+  int modem_ = kDtr | kRts;
+  bool overflow_ = false;
+};
+
+// A receive buffer of fixed capacity shared by the port kinds.
+class RxBuffer {
+ public:
+  explicit RxBuffer(size_t capacity) : cap_(capacity) {}
+  // Appends; returns false (and keeps what fits) when the buffer overflowed.
+  bool Append(std::string_view s);
+  int Size() const { return static_cast<int>(data_.size()); }
+  std::string Take(int n);
+  size_t Capacity() const { return cap_; }
+  void Clear() { data_.clear(); }
+
+ private:
+  size_t cap_;
+  std::deque<char> data_;
+};
+
+// An in-memory port: tests and the scenario runner put text in, and read back
+// what the program wrote.
+class PipePort : public SerialPort {
+ public:
+  explicit PipePort(size_t capacity = 2048) : rx_(capacity) {}
+  bool Pump() override { return true; }
+  int Waiting() override { return rx_.Size(); }
+  std::string Read(int n) override { return rx_.Take(n); }
+  bool Write(std::string_view text) override {
+    sent_ += text;
+    return true;
+  }
+  // Test side.
+  void Feed(std::string_view text) {
+    if (!rx_.Append(text)) overflow_ = true;
+  }
+  std::string TakeSent() {
+    std::string s;
+    s.swap(sent_);
+    return s;
+  }
+  const std::string& Sent() const { return sent_; }
+
+ private:
+  RxBuffer rx_;
+  std::string sent_;
+};
+
+// Opens a port from a spec: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
+// or "sim:FILE" (the simulated TNC). Returns null and sets error when it cannot.
+std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& spec, int baud, size_t bufferSize,
+                                           Clock& clock, std::string* error);
+
+}  // namespace trov

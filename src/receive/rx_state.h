@@ -1,0 +1,30 @@
+// Working values of the line being received.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+struct RxState {
+  std::string RxLine;
+  int RxLen = 0;
+  int FromLen = 0;
+  std::string FromCall;
+  std::string FromKey;
+  std::string ToClass;
+  int InfoPos = 0;
+  std::string RxLabel;
+  std::string InfoText;
+  bool SameText = false;
+  int CommentStart = 0;
+  std::string CommentPrefix;
+  std::string CommentText;
+  int CommentLen = 0;
+  double Moved = 0;
+  bool MoveAlarm = false;
+  double Scratch = 0;   // shown by the diagnostic dump with the loop counter
+  int LoopCounter = 0;
+  std::string LastLine;  // the last line read by the intake
+};
+
+}  // namespace trov

@@ -1,0 +1,27 @@
+// The TNC link: ports, initialization, pauses and the reply reader.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+struct Station;
+
+void OpenPorts(Station& st);
+void InitializeTnc(Station& st);
+// Pauses measured on the seconds-of-day clock as lower bounds; a midnight
+// passed during the pause restarts it. They block, they do not spin.
+void PacedPause(Station& st, double seconds);
+void PlainPause(Station& st, double seconds);
+void FlushTncInput(Station& st);
+std::string ReadTncLine(Station& st, double timeout);
+void CheckCommandMode(Station& st);
+void DropDtr(Station& st);
+void RaiseDtrRts(Station& st);
+void SharedPortToggle(Station& st);
+// Writes text and one carriage return to the TNC.
+void SendTnc(Station& st, const std::string& text);
+// Writes bytes unchanged (the Ctrl-C that forces command mode).
+void SendTncRaw(Station& st, const std::string& bytes);
+
+}  // namespace trov

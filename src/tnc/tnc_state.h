@@ -1,0 +1,20 @@
+// State of the TNC link.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+struct TncState {
+  int ModemControlPort = 0;  // 1020 for COM1:, 764 for COM2:
+  std::string TncRxBuffer;
+  std::string TncReply;
+  double LastFixTime = 0;
+  double DtrDropTime = 0;
+  bool AtFormat = false;
+  std::string MyAlias;
+  std::string TerminalHeading;
+  bool AeaHeaders = false;  // the AEA header option of the intake
+};
+
+}  // namespace trov

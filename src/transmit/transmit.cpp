@@ -1,0 +1,13 @@
+#include "transmit/transmit.h"
+
+#include "core/station.h"
+
+namespace trov {
+
+// The scheduler and the queries are not built yet.
+void TransmitCycle(Station&) {}
+void SendingNotice(Station&) {}
+void UpdateStatusRow1(Station&) {}
+bool HandleQuery(Station&) { return false; }
+
+}  // namespace trov

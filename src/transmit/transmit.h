@@ -1,0 +1,16 @@
+// The transmit scheduler and what goes out to the TNC.
+#pragma once
+
+namespace trov {
+
+struct Station;
+
+void TransmitCycle(Station& st);
+// Shown before every packet the program writes to the TNC.
+void SendingNotice(Station& st);
+// Row 1: the ToGo box and the clock.
+void UpdateStatusRow1(Station& st);
+// Queries "?TROV?", "?WX?", "Ping! ": true when the info field was one.
+bool HandleQuery(Station& st);
+
+}  // namespace trov

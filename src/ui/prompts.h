@@ -1,0 +1,26 @@
+// The prompt box on row 25 and the input line on row 23, the two ways the
+// station asks the operator.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+struct Station;
+
+constexpr double kMenuTimeout = 15;
+
+// One-letter menu on row 25; returns the capital letter or "" (Enter or
+// 15 s without a key); also sets CommandKey.
+std::string MenuPrompt(Station& st, const std::string& menuText);
+// Waits up to seconds for one key; "" when none came.
+std::string WaitKey(Station& st, double seconds);
+void InputLine(Station& st);
+void ClearInputLine(Station& st);
+void ClearPromptRow(Station& st);
+// Reads a typed answer at the text cursor up to Enter (LINE INPUT).
+std::string ReadAnswer(Station& st);
+// The input line with a question, then the answer.
+std::string Ask(Station& st, const std::string& question);
+
+}  // namespace trov
