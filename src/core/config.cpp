@@ -16,7 +16,7 @@ std::string ConfigExtension(const std::string& commandLine) {
   std::string cl = Upper(LTrim(commandLine));
   size_t slash = cl.find('/');
   if (slash == std::string::npos) return "TRV";
-  return cl.substr(slash + 1, 3);
+  return RTrim(cl.substr(slash + 1, 3));
 }
 
 void SetStartupDefaults(Station& st) {

@@ -15,7 +15,8 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
   switch (code) {
     case err::kDeviceIo:
       // The port layer retries on its own schedule, so the station never blocks on it.
-      s.Write(Left("  I/O-glitch-" + detail, 21));
+      // the port name fits beside the notice; the reason goes to the log
+      s.Write(Left("  I/O-glitch-" + detail.substr(0, detail.find(' ')), 21));
       if (!detail.empty()) std::fprintf(stderr, "trov: port fault: %s\n", detail.c_str());
       return TrapAction::Retry;
     case err::kBufferOverflow:

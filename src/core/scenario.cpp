@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/basic.h"
+#include "core/errortrap.h"
 #include "core/mainloop.h"
 #include "core/script_actions.h"
 #include "core/station.h"
@@ -197,11 +198,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
       if (a.empty() || *end != '\0' || secs < 0 || secs > 864000) return fail("expected run SECONDS");
     } else if (v == "dump") {
       std::string a = Trim(c.arg);
-      bool ok = a.rfind("file ", 0) == 0 && a.size() > 5;
+      bool ok = (a.rfind("file ", 0) == 0 && a.size() > 5) || a.rfind("vars ", 0) == 0;
       for (const char* d : kDumps) ok = ok || a == d;
       if (!ok) return fail("unknown dump '" + a + "'");
     } else if (v == "snapshot") {
       if (Trim(c.arg).empty()) return fail("expected snapshot FILE.png");
+    } else if (v == "trap") {
+      if (Val(c.arg) <= 0) return fail("expected trap CODE");
     } else if (v == "do") {
       std::string name = c.arg.substr(0, c.arg.find(' '));
       if (!IsScriptAction(name)) return fail("unknown action '" + name + "'");
@@ -240,6 +243,9 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
     pf_.PushKey("\r");
   } else if (v == "dump") {
     Dump(Trim(c.arg));
+  } else if (v == "trap") {
+    // a platform fault of that code, as if an operation had failed
+    Trap(*st_, static_cast<int>(Val(c.arg)), "scripted");
   } else if (v == "do") {
     size_t sp = c.arg.find(' ');
     std::string name = c.arg.substr(0, sp), arg = sp == std::string::npos ? "" : c.arg.substr(sp + 1);
@@ -295,8 +301,25 @@ void ScenarioRunner::Dump(const std::string& what) {
     int i = 0;
     for (const auto& tone : pf_.TakeTones())
       out_ << ++i << "|" << Trim(NumText(tone.frequency)) << " " << Trim(NumText(tone.ticks)) << "\n";
-  } else if (what == "vars") {
-    for (const auto& [k, v] : StationVars(st)) out_ << k << "=" << v << "\n";
+  } else if (what == "vars" || what.rfind("vars ", 0) == 0) {
+    // "vars NAME ..." prints just those, in the order asked
+    std::istringstream names(what.substr(4));
+    std::vector<std::string> want;
+    for (std::string n; names >> n;) want.push_back(n);
+    auto all = StationVars(st);
+    if (want.empty()) {
+      for (const auto& [k, v] : all) out_ << k << "=" << v << "\n";
+    }
+    for (const auto& n : want) {
+      bool found = false;
+      for (const auto& [k, v] : all) {
+        if (k == n) {
+          out_ << k << "=" << v << "\n";
+          found = true;
+        }
+      }
+      if (!found) out_ << n << " is not a known value\n";
+    }
   } else if (what.rfind("file ", 0) == 0) {
     std::string name = Trim(what.substr(5));
     auto lines = st.pf.files().ReadLines(name);
