@@ -49,13 +49,16 @@ class Screen {
   // Circle of radius r in horizontal pixels. aspect < 0 means the screen's default
   // (vertical/horizontal); with aspect > 1 r counts vertical pixels. Arc angles in
   // radians counter-clockwise from +x (start > end wraps through 0); both
-  // negative (the default) draw the whole circle, one negative stands for 0 / 2 pi.
+  // negative (the default) draw the whole circle; a negative start alone means 0,
+  // a negative end alone 2 pi.
   void Circle(double x, double y, double r, int colour, double start = -1, double end = -1,
               double aspect = -1);
   // Flood fill from (x, y) up to pixels of the border colour.
   void Paint(double x, double y, int fillColour, int borderColour);
-  // The turtle macro language: u d l r e f g h [n], m x,y, b and n prefixes, c n.
-  // A bad macro stops at the bad command; nothing outside the screen is touched.
+  // The turtle macro language: u d l r e f g h [n], m x,y (m +x,-y relative),
+  // b and n prefixes, c n; blanks and ';' are skipped. Every call starts in
+  // defaultColour, from the pen rounded to whole pixels. A bad macro stops at
+  // the bad command; nothing outside the screen is touched.
   void Draw(std::string_view macro, int defaultColour);
   double PenX() const { return penX_; }
   double PenY() const { return penY_; }

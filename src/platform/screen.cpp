@@ -1,0 +1,578 @@
+// The framebuffer, its primitives and the text layer drawn into it.
+#include "platform/screen.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/font_data.h"
+
+namespace trov {
+
+const std::array<uint32_t, 16> kEgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// Coordinates beyond this are clipped geometrically before any integer work,
+// so nothing can overflow however far away a caller points.
+constexpr double kFar = 1 << 27;
+constexpr double kPenLimit = 1e12;
+
+bool Finite(double a) { return std::isfinite(a); }
+
+// Nearest integer, halves to even, as the screen statements round.
+long long Round(double v) {
+  v = std::clamp(v, -kPenLimit, kPenLimit);
+  return static_cast<long long>(std::nearbyint(v));
+}
+
+// Nearest integer of a / n for n > 0 (halves up).
+long long DivRound(long long a, long long n) {
+  long long num = 2 * a + n, den = 2 * n;
+  long long q = num / den;
+  if ((num % den != 0) && ((num < 0) != (den < 0))) --q;
+  return q;
+}
+
+// Liang-Barsky: the parameter range [t0, t1] of the segment inside the box.
+bool ClipRange(double x1, double y1, double x2, double y2, double xmin, double ymin, double xmax,
+               double ymax, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else {
+      double t = q[i] / p[i];
+      if (p[i] < 0) {
+        t0 = std::max(t0, t);
+      } else {
+        t1 = std::min(t1, t);
+      }
+    }
+  }
+  return t0 <= t1;
+}
+
+}  // namespace
+
+Screen::Screen(ScreenMode mode) : mode_(mode) { SetMode(mode); }
+
+void Screen::SetMode(ScreenMode mode) {
+  mode_ = mode;
+  height_ = mode == ScreenMode::Ega350 ? 350 : 200;
+  cellHeight_ = mode == ScreenMode::Ega350 ? 14 : 8;
+  pixels_.assign(static_cast<size_t>(kWidth) * height_, 0);
+  Clear();
+}
+
+int Screen::Ink(int colour) const {
+  int c = colour & 15;
+  if (mode_ == ScreenMode::Mono200) return c ? 15 : 0;
+  return c;
+}
+
+double Screen::DefaultAspect() const { return 4.0 / 3.0 * height_ / kWidth; }
+
+uint8_t Screen::Pixel(int x, int y) const {
+  if (x < 0 || x >= kWidth || y < 0 || y >= height_) return 0;
+  return pixels_[static_cast<size_t>(y) * kWidth + x];
+}
+
+void Screen::SetPixel(int x, int y, int colour) {
+  Plot(x, y, static_cast<uint8_t>(Ink(colour)));
+  Touch();
+}
+
+// ---------------------------------------------------------------- primitives
+
+void Screen::Point(double x, double y, int colour) {
+  if (!Finite(x) || !Finite(y)) return;
+  Plot(Round(x), Round(y), static_cast<uint8_t>(Ink(colour)));
+  penX_ = x;
+  penY_ = y;
+  Touch();
+}
+
+void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
+  double t0, t1;
+  if (!ClipRange(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, t0, t1)) return;
+  const double ax = x1 + (x2 - x1) * t0, ay = y1 + (y2 - y1) * t0;
+  const double bx = x1 + (x2 - x1) * t1, by = y1 + (y2 - y1) * t1;
+  const long long X0 = Round(ax), Y0 = Round(ay), X1 = Round(bx), Y1 = Round(by);
+  const long long dx = X1 - X0, dy = Y1 - Y0;
+  const long long n = std::max(std::llabs(dx), std::llabs(dy));
+  auto on = [pattern](long long i) { return (pattern >> (15 - i % 16)) & 1; };
+  if (n == 0) {
+    if (on(0)) Plot(X0, Y0, ink);
+    return;
+  }
+  // Only the steps that can land on the screen are walked.
+  double s0, s1;
+  if (!ClipRange(double(X0), double(Y0), double(X1), double(Y1), -1, -1, kWidth, height_, s0, s1))
+    return;
+  const long long first = std::max(0LL, static_cast<long long>(std::floor(s0 * n)) - 1);
+  const long long last = std::min(n, static_cast<long long>(std::ceil(s1 * n)) + 1);
+  for (long long i = first; i <= last; ++i) {
+    if (on(i)) Plot(X0 + DivRound(i * dx, n), Y0 + DivRound(i * dy, n), ink);
+  }
+}
+
+void Screen::Line(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
+  if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
+  RawLine(x1, y1, x2, y2, static_cast<uint8_t>(Ink(colour)), pattern);
+  penX_ = x2;
+  penY_ = y2;
+  Touch();
+}
+
+void Screen::Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
+  if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
+  const auto ink = static_cast<uint8_t>(Ink(colour));
+  RawLine(x1, y1, x2, y1, ink, pattern);
+  RawLine(x2, y1, x2, y2, ink, pattern);
+  RawLine(x2, y2, x1, y2, ink, pattern);
+  RawLine(x1, y2, x1, y1, ink, pattern);
+  penX_ = x2;
+  penY_ = y2;
+  Touch();
+}
+
+void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
+  if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
+  long long ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  ax = std::max(ax, 0LL);
+  ay = std::max(ay, 0LL);
+  bx = std::min(bx, static_cast<long long>(kWidth - 1));
+  by = std::min(by, static_cast<long long>(height_ - 1));
+  const auto ink = static_cast<uint8_t>(Ink(colour));
+  for (long long y = ay; y <= by; ++y) {
+    std::fill(pixels_.begin() + y * kWidth + ax, pixels_.begin() + y * kWidth + bx + 1, ink);
+  }
+  penX_ = x2;
+  penY_ = y2;
+  Touch();
+}
+
+void Screen::Circle(double x, double y, double r, int colour, double start, double end,
+                    double aspect) {
+  if (!Finite(x) || !Finite(y) || !Finite(r)) return;
+  if (aspect < 0 || !Finite(aspect)) aspect = DefaultAspect();
+  r = std::min(std::fabs(r), kPenLimit);
+  // The radius counts along the longer axis.
+  const double rx = aspect < 1 ? r : r / aspect;
+  const double ry = aspect < 1 ? r * aspect : r;
+  const long long cx = Round(x), cy = Round(y);
+  const auto ink = static_cast<uint8_t>(Ink(colour));
+
+  const bool whole = (start < 0 && end < 0) || !Finite(start) || !Finite(end);
+  if (start < 0) start = 0;
+  if (end < 0) end = kTwoPi;
+  if (start > kTwoPi) start = std::fmod(start, kTwoPi);
+  if (end > kTwoPi) end = std::fmod(end, kTwoPi);
+  // Angles are taken on the ellipse's own circle, so an arc reads the same on
+  // the 4:3 picture whatever the pixel aspect.
+  auto inArc = [&](long long ox, long long oy) {
+    if (whole) return true;
+    double a = std::atan2(-static_cast<double>(oy) * rx, static_cast<double>(ox) * ry);
+    if (a < 0) a += kTwoPi;
+    return start <= end ? (a >= start && a <= end) : (a >= start || a <= end);
+  };
+  auto plot4 = [&](long long ox, long long oy) {
+    for (int sx = -1; sx <= 1; sx += 2) {
+      for (int sy = -1; sy <= 1; sy += 2) {
+        const long long px = ox * sx, py = oy * sy;
+        const long long X = cx + px, Y = cy + py;
+        if (X < 0 || X >= kWidth || Y < 0 || Y >= height_) continue;
+        if (inArc(px, py)) Plot(X, Y, ink);
+      }
+    }
+  };
+  // Offsets whose mirrored column (or row) can be on screen: [0, lim] cut to
+  // the two windows c-size+1..c and -c..size-1-c.
+  auto walk = [&](long long c, long long size, double lim, auto&& body) {
+    const long long hi = static_cast<long long>(std::floor(lim));
+    const long long w[2][2] = {{std::max(0LL, -c), size - 1 - c},
+                               {std::max(0LL, c - (size - 1)), c}};
+    for (const auto& win : w) {
+      for (long long i = win[0]; i <= std::min(win[1], hi); ++i) body(i);
+    }
+  };
+
+  const double h = std::hypot(rx, ry);
+  if (h < 0.5) {
+    plot4(0, 0);
+  } else {
+    // Columns where the curve is flatter than 45 degrees, rows where it is steeper.
+    walk(cx, kWidth, rx * rx / h, [&](long long ix) {
+      const double u = rx > 0 ? ix / rx : 0;
+      plot4(ix, Round(ry * std::sqrt(std::max(0.0, 1 - u * u))));
+    });
+    walk(cy, height_, ry * ry / h, [&](long long iy) {
+      const double v = ry > 0 ? iy / ry : 0;
+      plot4(Round(rx * std::sqrt(std::max(0.0, 1 - v * v))), iy);
+    });
+  }
+  penX_ = x;
+  penY_ = y;
+  Touch();
+}
+
+void Screen::Paint(double x, double y, int fillColour, int borderColour) {
+  if (!Finite(x) || !Finite(y)) return;
+  penX_ = x;
+  penY_ = y;
+  const long long sx = Round(x), sy = Round(y);
+  if (sx < 0 || sx >= kWidth || sy < 0 || sy >= height_) return;
+  const auto fill = static_cast<uint8_t>(Ink(fillColour));
+  const auto border = static_cast<uint8_t>(Ink(borderColour));
+  // Scanline fill; each pixel is taken once, so it ends whatever the colours.
+  std::vector<uint8_t> seen(pixels_.size(), 0);
+  auto open = [&](long long px, long long py) {
+    const size_t k = static_cast<size_t>(py) * kWidth + px;
+    return !seen[k] && pixels_[k] != border;
+  };
+  std::vector<std::pair<int, int>> stack{{static_cast<int>(sx), static_cast<int>(sy)}};
+  while (!stack.empty()) {
+    auto [px, py] = stack.back();
+    stack.pop_back();
+    if (!open(px, py)) continue;
+    int left = px, right = px;
+    while (left > 0 && open(left - 1, py)) --left;
+    while (right < kWidth - 1 && open(right + 1, py)) ++right;
+    for (int i = left; i <= right; ++i) {
+      const size_t k = static_cast<size_t>(py) * kWidth + i;
+      seen[k] = 1;
+      pixels_[k] = fill;
+    }
+    for (int ny : {py - 1, py + 1}) {
+      if (ny < 0 || ny >= height_) continue;
+      bool inRun = false;
+      for (int i = left; i <= right; ++i) {
+        if (open(i, ny)) {
+          if (!inRun) stack.emplace_back(i, ny);
+          inRun = true;
+        } else {
+          inRun = false;
+        }
+      }
+    }
+  }
+  Touch();
+}
+
+// ---------------------------------------------------------------- macros
+
+namespace {
+
+class MacroReader {
+ public:
+  explicit MacroReader(std::string_view s) : s_(s) {}
+  bool AtEnd() {
+    SkipFill();
+    return i_ >= s_.size();
+  }
+  char Next() { return static_cast<char>(std::tolower(static_cast<unsigned char>(s_[i_++]))); }
+  char Peek() {
+    SkipFill();
+    return i_ < s_.size() ? s_[i_] : '\0';
+  }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++i_;
+    return true;
+  }
+  // An optionally signed number; false (nothing consumed) when there is none.
+  bool Number(long long& out) {
+    SkipFill();
+    size_t j = i_;
+    bool neg = false;
+    if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) neg = s_[j++] == '-';
+    double v = 0;
+    bool digits = false;
+    while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) {
+      v = std::min(v * 10 + (s_[j++] - '0'), 1e9);
+      digits = true;
+    }
+    if (j < s_.size() && s_[j] == '.') {
+      double scale = 0.1;
+      for (++j; j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j])); ++j) {
+        v += (s_[j] - '0') * scale;
+        scale /= 10;
+        digits = true;
+      }
+    }
+    if (!digits) return false;
+    i_ = j;
+    out = Round(neg ? -v : v);
+    return true;
+  }
+
+ private:
+  void SkipFill() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == ';' || s_[i_] == '\t')) ++i_;
+  }
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+void Screen::MacroMove(long long& px, long long& py, long long nx, long long ny, bool blind,
+                       bool back, uint8_t ink) {
+  const auto lim = static_cast<long long>(kPenLimit);
+  nx = std::clamp(nx, -lim, lim);
+  ny = std::clamp(ny, -lim, lim);
+  if (!blind) RawLine(double(px), double(py), double(nx), double(ny), ink, 0xFFFF);
+  if (!back) {
+    px = nx;
+    py = ny;
+  }
+}
+
+void Screen::Draw(std::string_view macro, int defaultColour) {
+  if (!Finite(penX_) || !Finite(penY_)) return;
+  // The turtle walks on whole pixels so that offsets never round differently.
+  long long px = Round(penX_), py = Round(penY_);
+  auto ink = static_cast<uint8_t>(Ink(defaultColour));
+  bool blind = false, back = false;
+  MacroReader in(macro);
+  while (!in.AtEnd()) {
+    const char c = in.Next();
+    long long n = 1;
+    long long dx = 0, dy = 0;
+    switch (c) {
+      case 'b':
+        blind = true;
+        continue;
+      case 'n':
+        back = true;
+        continue;
+      case 'c':
+        if (!in.Number(n)) goto stop;
+        ink = static_cast<uint8_t>(Ink(static_cast<int>(n & 15)));
+        continue;
+      case 'u': dy = -1; break;
+      case 'd': dy = 1; break;
+      case 'l': dx = -1; break;
+      case 'r': dx = 1; break;
+      case 'e': dx = 1; dy = -1; break;
+      case 'f': dx = 1; dy = 1; break;
+      case 'g': dx = -1; dy = 1; break;
+      case 'h': dx = -1; dy = -1; break;
+      case 'm': {
+        const char sign = in.Peek();
+        const bool relative = sign == '+' || sign == '-';
+        long long mx, my;
+        if (!in.Number(mx) || !in.Take(',') || !in.Number(my)) goto stop;
+        if (relative) {
+          mx += px;
+          my += py;
+        }
+        MacroMove(px, py, mx, my, blind, back, ink);
+        blind = back = false;
+        continue;
+      }
+      default:
+        goto stop;
+    }
+    in.Number(n);  // the count is optional
+    MacroMove(px, py, px + dx * n, py + dy * n, blind, back, ink);
+    blind = back = false;
+  }
+stop:
+  penX_ = static_cast<double>(px);
+  penY_ = static_cast<double>(py);
+  Touch();
+}
+
+// ---------------------------------------------------------------- text layer
+
+void Screen::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  for (auto& c : cells_) c = TextCell{' ', static_cast<uint8_t>(fg_), 0};
+  curRow_ = curCol_ = 1;
+  wrapPending_ = false;
+  // Clearing puts the graphics pen in the middle of the screen.
+  penX_ = kWidth / 2;
+  penY_ = height_ / 2;
+  Touch();
+}
+
+void Screen::Locate(int row, int col) {
+  curRow_ = std::clamp(row, 1, kRows);
+  curCol_ = std::clamp(col, 1, kCols);
+  wrapPending_ = false;
+}
+
+void Screen::SetColours(int fg, int bg) {
+  fg_ = fg & 15;
+  bg_ = bg & 15;
+}
+
+void Screen::PutGlyph(int row, int col, unsigned char ch) {
+  cells_[(row - 1) * kCols + (col - 1)] =
+      TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  const uint8_t* rows =
+      cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
+  const auto fg = static_cast<uint8_t>(Ink(fg_)), bg = static_cast<uint8_t>(Ink(bg_));
+  uint8_t* p = &pixels_[static_cast<size_t>(RowTop(row)) * kWidth + (col - 1) * 8];
+  for (int y = 0; y < cellHeight_; ++y, p += kWidth) {
+    for (int x = 0; x < 8; ++x) p[x] = (rows[y] & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+void Screen::Newline() {
+  wrapPending_ = false;
+  curCol_ = 1;
+  if (curRow_ < kRows - 1) {
+    ++curRow_;
+  } else if (curRow_ == kRows - 1) {
+    ScrollUp();
+  }
+  // Row 25 holds its place: a line end there just returns to column 1.
+}
+
+void Screen::Write(std::string_view text) {
+  for (unsigned char ch : text) {
+    if (wrapPending_) {
+      if (curRow_ == kRows) break;  // the bottom row neither wraps nor scrolls
+      Newline();
+    }
+    PutGlyph(curRow_, curCol_, ch);
+    if (curCol_ < kCols) {
+      ++curCol_;
+    } else {
+      wrapPending_ = true;
+    }
+  }
+  Touch();
+}
+
+void Screen::WriteLine(std::string_view text) {
+  Write(text);
+  Newline();
+  Touch();
+}
+
+void Screen::WriteAt(int row, int col, std::string_view text) {
+  Locate(row, col);
+  for (unsigned char ch : text) {
+    if (wrapPending_) break;
+    PutGlyph(curRow_, curCol_, ch);
+    if (curCol_ < kCols) {
+      ++curCol_;
+    } else {
+      wrapPending_ = true;
+    }
+  }
+  Touch();
+}
+
+void Screen::ScrollUp() {
+  const int last = kRows - 1;  // row 24
+  std::copy(cells_.begin() + kCols, cells_.begin() + last * kCols, cells_.begin());
+  std::fill(cells_.begin() + (last - 1) * kCols, cells_.begin() + last * kCols,
+            TextCell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+  const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
+  std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
+  std::fill(pixels_.begin() + (last - 1) * rowBytes, pixels_.begin() + last * rowBytes,
+            static_cast<uint8_t>(Ink(bg_)));
+  Touch();
+}
+
+const TextCell& Screen::Cell(int row, int col) const {
+  static const TextCell kOutside{};
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return kOutside;
+  return cells_[(row - 1) * kCols + (col - 1)];
+}
+
+std::string Screen::RowText(int row) const {
+  std::string s(kCols, ' ');
+  if (row < 1 || row > kRows) return s;
+  for (int c = 0; c < kCols; ++c) s[c] = static_cast<char>(cells_[(row - 1) * kCols + c].ch);
+  return s;
+}
+
+// ---------------------------------------------------------------- export
+
+std::vector<uint8_t> Screen::Rgb() const {
+  std::vector<uint8_t> out(pixels_.size() * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    const uint32_t c = kEgaPalette[pixels_[i] & 15];
+    out[3 * i] = static_cast<uint8_t>(c >> 16);
+    out[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+    out[3 * i + 2] = static_cast<uint8_t>(c);
+  }
+  return out;
+}
+
+bool Screen::WritePng(const std::string& path) const {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  std::vector<png_bytep> rows(height_);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return false;
+  }
+  png_init_io(png, f);
+  // Four-bit palette images keep golden pictures small and exact.
+  png_set_IHDR(png, info, kWidth, height_, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color pal[16];
+  for (int i = 0; i < 16; ++i) {
+    pal[i].red = static_cast<png_byte>(kEgaPalette[i] >> 16);
+    pal[i].green = static_cast<png_byte>(kEgaPalette[i] >> 8);
+    pal[i].blue = static_cast<png_byte>(kEgaPalette[i]);
+  }
+  png_set_PLTE(png, info, pal, 16);
+  png_write_info(png, info);
+  png_set_packing(png);  // rows are handed over one byte per pixel
+  for (int y = 0; y < height_; ++y) {
+    rows[y] = const_cast<png_bytep>(&pixels_[static_cast<size_t>(y) * kWidth]);
+  }
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool ReadPngRgb(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  *rgb = std::move(buf);
+  return true;
+}
+
+}  // namespace trov

@@ -1,0 +1,306 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/font_data.h"
+
+namespace trov {
+
+namespace {
+
+constexpr int kSliceMs = 20;  // longest sleep while ports are watched
+constexpr int kIdleMs = 50;   // longest sleep on window events alone
+constexpr double kMaxQueuedSeconds = 5;
+
+// Decodes one UTF-8 sequence; advances p. Returns 0xFFFD on a broken one.
+uint32_t NextCodePoint(const unsigned char*& p) {
+  const unsigned char c = *p++;
+  if (c < 0x80) return c;
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (more < 0) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+int UnicodeToCp437(uint32_t cp) {
+  if (cp >= 32 && cp < 127) return static_cast<int>(cp);
+  for (int c = 128; c < 256; ++c) {
+    if (font::kCp437Unicode[c] == cp) return c;
+  }
+  return -1;
+}
+
+SdlPlatform::SdlPlatform(std::string dataDir)
+    : Platform(std::make_unique<RealClock>(), std::move(dataDir)) {}
+
+SdlPlatform::~SdlPlatform() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (sharp_) SDL_DestroyTexture(sharp_);
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlUp_) SDL_Quit();
+}
+
+bool SdlPlatform::Init(std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  sdlUp_ = true;
+  window_ = SDL_CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!window_ || !renderer_) {
+    if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_StartTextInput();
+
+  // Sound is a nicety: without a device the station runs silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) {
+      audioRate_ = have.freq;
+      SDL_PauseAudioDevice(audio_, 0);
+    }
+  }
+  Present();
+  return true;
+}
+
+void SdlPlatform::Present() {
+  if (!renderer_) return;
+  const Screen& s = screen_;
+  const int w = Screen::kWidth, h = s.Height();
+  if (!frame_ || frameHeight_ != h) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               w, h);
+    frameHeight_ = h;
+    sharpW_ = sharpH_ = 0;
+    if (!frame_) return;
+  }
+  const auto& px = s.Pixels();
+  argb_.resize(px.size());
+  for (size_t i = 0; i < px.size(); ++i) argb_[i] = 0xFF000000u | kEgaPalette[px[i] & 15];
+  SDL_UpdateTexture(frame_, nullptr, argb_.data(), w * 4);
+
+  // The picture is 4:3 whatever the pixel rows, letterboxed in the window.
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+  int dw = ww, dh = ww * 3 / 4;
+  if (dh > wh) {
+    dh = wh;
+    dw = wh * 4 / 3;
+  }
+  const SDL_Rect dest{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+
+  // Whole-factor enlargement first, then a smooth last step: sharp pixels
+  // without the uneven rows of plain nearest scaling.
+  const int fx = std::max(1, (dw + w - 1) / w), fy = std::max(1, (dh + h - 1) / h);
+  if (SDL_RenderTargetSupported(renderer_) && (sharpW_ != fx * w || sharpH_ != fy * h)) {
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               fx * w, fy * h);
+    sharpW_ = fx * w;
+    sharpH_ = fy * h;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (sharp_ && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, sharp_, nullptr, &dest);
+  } else {
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, &dest);
+  }
+  SDL_RenderPresent(renderer_);
+  shownGeneration_ = s.Generation();
+  dirty_ = false;
+}
+
+void SdlPlatform::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      dirty_ = true;  // exposed, resized, restored ...
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      sharpW_ = sharpH_ = 0;
+      dirty_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(e);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::HandleKeyDown(const SDL_Event& e) {
+  swallowText_ = false;
+  SDL_Keycode k = e.key.keysym.sym;
+  const Uint16 mod = e.key.keysym.mod;
+  const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+
+  // The keypad without NumLock is a second set of cursor keys.
+  if (!(mod & KMOD_NUM)) {
+    switch (k) {
+      case SDLK_KP_7: k = SDLK_HOME; break;
+      case SDLK_KP_8: k = SDLK_UP; break;
+      case SDLK_KP_9: k = SDLK_PAGEUP; break;
+      case SDLK_KP_4: k = SDLK_LEFT; break;
+      case SDLK_KP_6: k = SDLK_RIGHT; break;
+      case SDLK_KP_1: k = SDLK_END; break;
+      case SDLK_KP_2: k = SDLK_DOWN; break;
+      case SDLK_KP_3: k = SDLK_PAGEDOWN; break;
+      case SDLK_KP_0: k = SDLK_INSERT; break;
+      case SDLK_KP_PERIOD: k = SDLK_DELETE; break;
+      default: break;
+    }
+  }
+  auto ext = [this](int code) { PushKey(ExtendedKey(code)); };
+  // Shifted cursor keys give the digits, as the keypad does under NumLock.
+  auto cursor = [&](int code, char shifted) {
+    if (shift && shifted) {
+      PushKey(Key(1, shifted));
+    } else {
+      ext(code);
+    }
+  };
+
+  if (k >= SDLK_F1 && k <= SDLK_F10) {
+    ext(scan::F1 + static_cast<int>(k - SDLK_F1));
+    return;
+  }
+  switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: PushKey("\r"); return;
+    case SDLK_ESCAPE: PushKey("\x1b"); return;
+    case SDLK_TAB: PushKey("\t"); return;
+    case SDLK_BACKSPACE: PushKey("\x08"); return;
+    case SDLK_HOME: ext(scan::Home); return;
+    case SDLK_END: ext(scan::End); return;
+    case SDLK_INSERT: ext(scan::Ins); return;
+    case SDLK_DELETE: ext(scan::Del); return;
+    case SDLK_UP: cursor(scan::Up, '8'); return;
+    case SDLK_DOWN: cursor(scan::Down, '2'); return;
+    case SDLK_LEFT: cursor(scan::Left, '4'); return;
+    case SDLK_RIGHT: cursor(scan::Right, '6'); return;
+    case SDLK_PAGEUP: ctrl ? ext(scan::CtrlPgUp) : cursor(scan::PgUp, '9'); return;
+    case SDLK_PAGEDOWN: ctrl ? ext(scan::CtrlPgDn) : cursor(scan::PgDn, '3'); return;
+    default: break;
+  }
+  if (k >= SDLK_a && k <= SDLK_z && (alt || ctrl)) {
+    const int i = static_cast<int>(k - SDLK_a);
+    if (alt) {
+      ext(scan::kAlt[i]);
+    } else {
+      PushKey(Key(1, static_cast<char>(1 + i)));
+    }
+    swallowText_ = true;  // the window system may still send the plain letter
+  }
+}
+
+void SdlPlatform::HandleText(const char* utf8) {
+  if (swallowText_) {
+    swallowText_ = false;
+    return;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    const int c = UnicodeToCp437(NextCodePoint(p));
+    if (c >= 0) PushKey(Key(1, static_cast<char>(c)));
+  }
+}
+
+void SdlPlatform::Wait(double maxSeconds) {
+  using Steady = std::chrono::steady_clock;
+  const auto deadline =
+      Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                          std::chrono::duration<double>(std::clamp(maxSeconds, 0.0, 86400.0)));
+  const size_t keysBefore = keys_.size();
+  std::vector<pollfd> fds;
+  for (;;) {
+    PumpEvents();
+    if (dirty_ || screen_.Generation() != shownGeneration_) Present();
+    if (closed_ || keys_.size() > keysBefore) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                            Steady::now());
+    if (left.count() <= 0) return;
+
+    fds.clear();
+    for (SerialPort* p : watched_) {
+      if (p && p->PollFd() >= 0) fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
+    }
+    if (fds.empty()) {
+      // Nothing but the window to wait on: sleep in the event queue.
+      SDL_Event e;
+      const int ms = static_cast<int>(std::min<long long>(left.count(), kIdleMs));
+      if (SDL_WaitEventTimeout(&e, ms)) HandleEvent(e);
+    } else {
+      const int ms = static_cast<int>(std::min<long long>(left.count(), kSliceMs));
+      if (poll(fds.data(), fds.size(), ms) > 0) {
+        PumpEvents();
+        if (dirty_ || screen_.Generation() != shownGeneration_) Present();
+        return;
+      }
+    }
+  }
+}
+
+void SdlPlatform::Sound(double frequency, double ticks) {
+  Platform::Sound(frequency, ticks);
+  if (!audio_ || !(ticks > 0) || !std::isfinite(frequency)) return;
+  const double seconds = std::min(ticks * kTickSeconds, kMaxQueuedSeconds);
+  const double queued = SDL_GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  if (queued + seconds > kMaxQueuedSeconds) return;  // a burst of beeps is not a concert
+  const int n = static_cast<int>(seconds * audioRate_);
+  std::vector<int16_t> samples(n, 0);
+  // Frequencies a PC speaker cannot sound are a pause of the same length.
+  if (frequency >= 37 && frequency <= 20000) {
+    const double period = audioRate_ / frequency;
+    for (int i = 0; i < n; ++i) {
+      samples[i] = std::fmod(i, period) < period / 2 ? 3000 : -3000;
+    }
+  }
+  SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(n * sizeof(int16_t)));
+}
+
+}  // namespace trov

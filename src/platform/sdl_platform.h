@@ -1,0 +1,62 @@
+// The windowed backend: the framebuffer shown as a 4:3 picture in a resizable
+// SDL window, the keyboard turned into PC key texts, and tones on the audio device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace trov {
+
+class SdlPlatform : public Platform {
+ public:
+  explicit SdlPlatform(std::string dataDir);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // Opens the window (and the audio device when there is one); false with a
+  // reason when there is no display.
+  bool Init(std::string* error);
+
+  void Wait(double maxSeconds) override;
+  bool Running() const override { return !closed_; }
+  bool Headless() const override { return false; }
+  void Sound(double frequency, double ticks) override;
+
+  // Shows the framebuffer now (Wait does this whenever it changed).
+  void Present();
+
+ private:
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& e);
+  void HandleKeyDown(const SDL_Event& e);
+  void HandleText(const char* utf8);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;   // the framebuffer, one texel per pixel
+  SDL_Texture* sharp_ = nullptr;   // the frame blown up by whole factors
+  int frameHeight_ = 0;
+  int sharpW_ = 0, sharpH_ = 0;
+  uint32_t audio_ = 0;
+  int audioRate_ = 0;
+  bool sdlUp_ = false;
+  bool closed_ = false;
+  bool dirty_ = true;          // the window needs painting whatever the generation
+  bool swallowText_ = false;   // the key went out as a control or Alt key
+  uint64_t shownGeneration_ = ~0ULL;
+  std::vector<uint32_t> argb_;
+};
+
+// The code page 437 byte of a Unicode character, or -1.
+int UnicodeToCp437(uint32_t cp);
+
+}  // namespace trov
