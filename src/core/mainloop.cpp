@@ -1,6 +1,9 @@
 #include "core/mainloop.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "core/basic.h"
@@ -195,6 +198,13 @@ void RunStation(Station& st) {
   try {
     StartUp(st);
     Prologue(st);
+    if (std::getenv("TROV_TIMING")) {
+      // the first screen is drawn: how long start-up took, for the operator's curiosity
+      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                          st.opts.startedAt)
+                    .count();
+      std::fprintf(stderr, "trov: first screen drawn %.1f ms after start\n", ms);
+    }
     while (true) {
       if (!st.pf.Running()) throw ProgramExit{0};
       MainLoopPass(st);

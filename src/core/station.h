@@ -2,6 +2,7 @@
 // it runs on. Subsystem code works on this object; a test builds a fresh one.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ struct Options {
   bool cga = false;   // act as if the 640x350 mode is missing
   bool mono = false;  // and the 16-colour 640x200 mode too
   std::string commandLine;  // the DOS-style rest ("/XXX")
+  std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 };
 
 struct CoreState {
