@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -174,9 +175,25 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
   for (addrinfo* a = res; a; a = a->ai_next) {
     fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
     if (fd < 0) continue;
-    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
+    // connect without blocking the station for more than a moment
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    int rc = connect(fd, a->ai_addr, a->ai_addrlen);
+    if (rc != 0 && errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int soerr = 0;
+      socklen_t len = sizeof soerr;
+      if (poll(&p, 1, 2000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 &&
+          soerr == 0) {
+        rc = 0;
+      } else {
+        errno = soerr ? soerr : ETIMEDOUT;
+      }
+    }
+    if (rc == 0) break;
+    int saved = errno;
     close(fd);
     fd = -1;
+    errno = saved;
   }
   freeaddrinfo(res);
   if (fd < 0) {
@@ -185,7 +202,6 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
   }
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   return std::make_unique<FdPort>(fd, cap, false);
 }
 
