@@ -7,6 +7,9 @@
 #include "core/items.h"
 #include "core/station.h"
 #include "map/catalog.h"
+#include "map/draw.h"
+#include "map/select.h"
+#include "map/symbols.h"
 
 namespace trov {
 
@@ -15,11 +18,28 @@ using Action = std::function<bool(Station&, const std::string&, std::string*)>;
 
 // The map range keys re-centre on the cursor.
 bool Range(Station& st, float factor) {
-  st.view.ViewRange *= factor;
-  st.view.ViewLat = st.view.CursorLat;
-  st.view.ViewLon = st.view.CursorLon;
-  ChooseMap(st);
+  ChangeRange(st, factor);
   return true;
+}
+
+// The answers a menu command will read, one key per blank-separated word.
+void QueueKeys(Station& st, const std::string& words) {
+  for (size_t p = 0; p < words.size();) {
+    while (p < words.size() && words[p] == ' ') ++p;
+    size_t e = words.find(' ', p);
+    if (e == std::string::npos) e = words.size();
+    if (e > p) st.pf.PushKey(words.substr(p, e - p));
+    p = e;
+  }
+}
+
+// A map command: the menu answers in the argument, then the command.
+Action MapCommand(void (*command)(Station&)) {
+  return [command](Station& st, const std::string& a, std::string*) {
+    QueueKeys(st, a);
+    command(st);
+    return true;
+  };
 }
 
 const std::map<std::string, Action>& Actions() {
@@ -33,9 +53,26 @@ const std::map<std::string, Action>& Actions() {
          RecallHomeView(st);
          return true;
        }},
-      {"fit", [](Station& st, const std::string&, std::string*) {
-         FitAllStations(st);
-         ChooseMap(st);
+      {"fit", MapCommand(FitAllCommand)},
+      {"altmap", MapCommand(AltMapCommand)},
+      {"borders", MapCommand(BordersCommand)},
+      {"f3", MapCommand(SmallerBordersCommand)},
+      {"f4", MapCommand(LargerBordersCommand)},
+      {"space", MapCommand(ClearMapOverlaysCommand)},
+      {"features", MapCommand(FeaturesMenu)},
+      {"cap", MapCommand(ShowCapGrid)},
+      {"savemap", MapCommand(SaveMapCommand)},
+      {"symbols", MapCommand(SymbolSelectCommand)},
+      {"chart", MapCommand(SymbolChart)},
+      {"show-selected", MapCommand(ShowSelectedPositions)},
+      {"marked", [](Station& st, const std::string& a, std::string* e) {
+         std::string key = Trim(a);
+         if (key != "#" && key != "*") {
+           if (e) *e = "expected marked # or marked *";
+           return false;
+         }
+         st.ui.CommandKey = key;
+         MarkedOnlyCommand(st);
          return true;
        }},
       {"recall-view", [](Station& st, const std::string& a, std::string*) {

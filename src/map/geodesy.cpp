@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/basic.h"
 #include "map/map_state.h"
@@ -28,20 +29,27 @@ LatLon RecordPosition(const std::string& rec) {
 }
 
 namespace {
-// Whole degrees with leading zeros, then minutes as MM.mm truncated.
-std::string DegMin(double magnitude, int degDigits) {
-  if (!std::isfinite(magnitude)) magnitude = 0;
+// Whole degrees with leading zeros, then minutes as MM.mm truncated. The
+// value is single precision: what lies within one unit of its last place
+// below a hundredth counts as that hundredth, so 12.3 minutes (kept as
+// 12.29999...) still reads 12.30 at every longitude, as it was written.
+std::string DegMin(float magnitudeF, int degDigits) {
+  const long maxDeg = degDigits == 2 ? 99 : 999;
+  float mag = std::isfinite(magnitudeF) ? magnitudeF : 0;
+  if (mag > maxDeg + 1.0f) mag = maxDeg + 1.0f;  // off the scale: the largest text
+  const double magnitude = mag;
+  const double ulp = std::nextafter(mag, 2.0f * (maxDeg + 1)) - mag;
   double deg = Int(magnitude);
   double minutes = (magnitude - deg) * 60;
-  // truncate to hundredths; a little tolerance keeps single-precision fuzz
-  // (12.3 stored as 12.29999) from losing a hundredth
-  long hundredths = static_cast<long>(std::floor(minutes * 100 + 0.02));
+  long hundredths = static_cast<long>(std::floor(minutes * 100 + ulp * 6000));
   if (hundredths >= 6000) hundredths = 5999;
   if (hundredths < 0) hundredths = 0;
   long d = static_cast<long>(deg);
   if (d < 0) d = 0;
-  long maxDeg = degDigits == 2 ? 99 : 999;
-  if (d > maxDeg) d = maxDeg;
+  if (d > maxDeg) {
+    d = maxDeg;
+    hundredths = 5999;
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*ld%02ld.%02ld", degDigits, d, hundredths / 100, hundredths % 100);
   return buf;
@@ -50,8 +58,8 @@ std::string DegMin(double magnitude, int degDigits) {
 
 LatLonText FormatLatLon(float lat, float lon) {
   LatLonText t;
-  t.lat = DegMin(std::fabs(static_cast<double>(lat)), 2) + (lat >= 0 ? "N" : "S");
-  t.lon = DegMin(std::fabs(static_cast<double>(lon)), 3) + (lon >= 0 ? "W" : "E");
+  t.lat = DegMin(std::fabs(lat), 2) + (lat >= 0 ? "N" : "S");
+  t.lon = DegMin(std::fabs(lon), 3) + (lon >= 0 ? "W" : "E");
   return t;
 }
 
@@ -99,9 +107,16 @@ GridReport GridReportToPosition(const std::string& info, int k, const std::strin
 std::string PositionToLocator(float latF, float lonF) {
   double lat = latF, lon = lonF;
   double e = 180 - lon;  // degrees east of the antimeridian
+  // the same meridian however many turns away
+  if (std::isfinite(e)) {
+    e = std::fmod(e, 360.0);
+    if (e < 0) e += 360;
+  }
+  // Points off the earth (a cursor moved past a pole) take the nearest field.
   auto clampIdx = [](double v, int max) {
-    int i = static_cast<int>(std::floor(v));
-    return i < 0 ? 0 : (i > max ? max : i);
+    if (!(v >= 0)) return 0;
+    if (v >= max) return max;
+    return static_cast<int>(std::floor(v));
   };
   double la = lat + 90;
   std::string s(6, ' ');

@@ -13,6 +13,8 @@ constexpr int kCatalogRead = 99;
 constexpr int kMapSlots = 4;
 constexpr int kMaxVectors = 1500;
 constexpr int kMaxLabels = 99;
+constexpr int kCapGridSize = 38;  // entries 0..37, of which 0..36 are read
+constexpr int kCapGridRead = 37;
 
 struct ViewState {
   float ViewLat = 0;
@@ -47,6 +49,9 @@ struct MapSlot {
   std::array<int16_t, kMaxVectors + 1> MapY{};
   std::array<std::string, kMaxLabels + 1> LabelName;
   std::array<float, kMaxLabels + 1> LabelLat{}, LabelLon{}, LabelMaxRange{};
+  // What the file held beyond the tables (reported, never stored).
+  int DroppedVectors = 0;
+  int DroppedLabels = 0;
 };
 
 struct MapState {
@@ -75,6 +80,11 @@ struct MapState {
   bool ShowAllSymbols = true;
   std::string SelectedSymbol;
   int LastDfPattern = 0;
+  bool SelectedListShown = false;  // the POSITIONS list of one symbol is up
+
+  std::array<std::string, kCapGridSize> CapGrid;
+  // Set by a load that had to drop part of its file; shown once the map is up.
+  std::string LoadNotice;
 };
 
 }  // namespace trov

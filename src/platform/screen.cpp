@@ -159,7 +159,8 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   bx = std::min(bx, static_cast<long long>(kWidth - 1));
   by = std::min(by, static_cast<long long>(height_ - 1));
   const auto ink = static_cast<uint8_t>(Ink(colour));
-  for (long long y = ay; y <= by; ++y) {
+  // a box wholly left or right of the screen leaves nothing to fill
+  for (long long y = ay; ax <= bx && y <= by; ++y) {
     std::fill(pixels_.begin() + y * kWidth + ax, pixels_.begin() + y * kWidth + bx + 1, ink);
   }
   penX_ = x2;
