@@ -104,14 +104,14 @@ bool ParseArgs(int argc, char** argv, Args& a, int* exitCode) {
 PortOpener DeviceOpener(Platform& pf, const Options& o) {
   return [&pf, o](const std::string& dosName, int baud, size_t buf, std::string* error)
              -> std::shared_ptr<SerialPort> {
-    std::string spec;
-    if (dosName == "COM1:") spec = o.com1;
-    else if (dosName == "COM2:") spec = o.com2;
-    if (spec.empty()) {
+    std::string target;
+    if (dosName == "COM1:") target = o.com1;
+    else if (dosName == "COM2:") target = o.com2;
+    if (target.empty()) {
       if (error) *error = "no such port";
       return nullptr;
     }
-    return OpenSerialSpec(spec, baud, buf, pf.clock(), error);
+    return OpenSerialSpec(target, baud, buf, pf.clock(), error);
   };
 }
 

@@ -88,10 +88,11 @@ std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::st
   return lines;
 }
 
-bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content) {
+bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content,
+                   bool durable) {
   st.core.ScratchFileName = dosName;
   int error = 0;
-  if (st.pf.files().WriteAtomic(dosName, content, &error)) return true;
+  if (st.pf.files().WriteAtomic(dosName, content, &error, durable)) return true;
   return Report(st, error);
 }
 

@@ -27,7 +27,8 @@ TrapAction Trap(Station& st, int code, const std::string& detail = "");
 // File operations through the trap: the name is remembered for the message,
 // a failure is reported and nullopt / false returned so the caller goes on.
 std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::string& dosName);
-bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content);
+bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content,
+                   bool durable = true);
 bool TrapAppendFile(Station& st, const std::string& dosName, const std::string& content);
 
 }  // namespace trov

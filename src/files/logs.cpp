@@ -12,8 +12,28 @@ std::string BackupPath(const std::string& name, const std::string& folder) {
 }
 
 void NextAllSlot(Station& st) {
-  st.t.AllCount += 1;
-  if (st.t.AllCount >= kAllSize - 1) SaveBeaconLog(st);
+  auto& t = st.t;
+  t.AllCount += 1;
+  if (t.AllCount >= kAllSize - 1) SaveBeaconLog(st);
+  if (t.AllCount >= kAllSize) {
+    // the beacon log could not be written: the oldest entry makes room
+    for (int k = 1; k < kAllSize - 1; ++k) t.AllList[static_cast<size_t>(k)] = t.AllList[static_cast<size_t>(k + 1)];
+    t.AllCount = kAllSize - 1;
+  }
+  if (t.AllCount < 1) t.AllCount = 1;
+}
+
+void AddTrackRecord(Station& st, const std::string& rec) {
+  auto& f = st.files;
+  if (f.TrackCount >= kTrackSize - 2) SaveTrackHistory(st);
+  if (f.TrackCount >= kTrackSize - 1) {
+    // the history could not be written: the oldest record makes room
+    for (int i = 1; i < kTrackSize - 1; ++i) f.TrackStore[static_cast<size_t>(i)] = f.TrackStore[static_cast<size_t>(i + 1)];
+    f.TrackCount = kTrackSize - 2;
+  }
+  if (f.TrackCount < 0) f.TrackCount = 0;
+  f.TrackCount += 1;
+  f.TrackStore[static_cast<size_t>(f.TrackCount)] = rec;
 }
 
 void SaveBeaconLog(Station& st) {
@@ -27,7 +47,7 @@ void SaveBeaconLog(Station& st) {
     for (int i = 1; i <= t.AllCount && i < kAllSize; ++i) {
       content += RTrim(t.AllList[static_cast<size_t>(i)]) + "\r\n";
     }
-    if (!TrapWriteFile(st, BackupPath(name, "LOGS"), content)) return;
+    if (!TrapWriteFile(st, BackupPath(name, "LOGS"), content, false)) return;
   }
   if (t.AllCount > 10) {
     for (int k = 1; k <= 10; ++k) {
@@ -51,7 +71,7 @@ void SaveTrackHistory(Station& st) {
     for (int i = 1; i <= f.TrackCount && i < kTrackSize; ++i) {
       content += RTrim(f.TrackStore[static_cast<size_t>(i)]) + "\r\n";
     }
-    if (!TrapWriteFile(st, BackupPath(name, "HSTS"), content)) return;
+    if (!TrapWriteFile(st, BackupPath(name, "HSTS"), content, false)) return;
   }
   for (int i = 1; i <= st.t.PCount && i < kTrackSize; ++i) {
     f.TrackStore[static_cast<size_t>(i)] = st.t.PList[static_cast<size_t>(i)];

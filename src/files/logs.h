@@ -13,6 +13,9 @@ std::string BackupPath(const std::string& name, const std::string& folder);
 // stores its entry at AllCount.
 void NextAllSlot(Station& st);
 void SaveBeaconLog(Station& st);
+// Adds a stored record to the track store, writing the history out first when
+// the store is full.
+void AddTrackRecord(Station& st, const std::string& rec);
 void SaveTrackHistory(Station& st);
 
 }  // namespace trov

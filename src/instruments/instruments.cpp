@@ -15,5 +15,6 @@ void ReadDfUnit(Station& st) { st.instPort.ReadAll(); }
 void NmeaDispatch(Station&, int, const std::string&) {}
 void MergeVtg(Station&, int, const std::string&) {}
 void NmeaOnTncPort(Station&) {}
+void ShowWxReadout(Station&, int) {}
 
 }  // namespace trov

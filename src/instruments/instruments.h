@@ -20,5 +20,9 @@ void MergeVtg(Station& st, int fieldPos, const std::string& stationKey);
 void NmeaOnTncPort(Station& st);
 // Weather text of a compact report (15 characters from the colon); rainMode 99 for received ones.
 std::string DecodeWx(Station& st, const std::string& text, int rainMode);
+// Value 0-15 of one upper-case hexadecimal digit; anything else is 0.
+int HexDigit(char c);
+// One-line weather readout of P-list entry index on row 1.
+void ShowWxReadout(Station& st, int index);
 
 }  // namespace trov

@@ -142,7 +142,8 @@ std::optional<std::vector<std::string>> DosFiles::ReadLines(const std::string& d
   return lines;
 }
 
-bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& content, int* error) const {
+bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& content, int* error,
+                           bool durable) const {
   int e = 0;
   std::string p = Resolve(dosName, &e);
   if (p.empty()) {
@@ -166,7 +167,7 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
     }
     off += static_cast<size_t>(w);
   }
-  if (ok && fsync(fd) != 0) ok = false;
+  if (ok && durable && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
     unlink(tmp.c_str());

@@ -40,9 +40,11 @@ class DosFiles {
   std::optional<std::vector<std::string>> ReadLines(const std::string& dosName,
                                                     int* error = nullptr) const;
   std::optional<std::string> ReadAll(const std::string& dosName, int* error = nullptr) const;
-  // Writes the whole file through a temporary name and a rename.
-  bool WriteAtomic(const std::string& dosName, const std::string& content,
-                   int* error = nullptr) const;
+  // Writes the whole file through a temporary name and a rename. Durable
+  // writes also wait until the data is on the disk (configuration, backups);
+  // logs under new names skip that wait.
+  bool WriteAtomic(const std::string& dosName, const std::string& content, int* error = nullptr,
+                   bool durable = true) const;
   bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
   bool Delete(const std::string& dosName) const;
   bool Rename(const std::string& fromDos, const std::string& toDos) const;

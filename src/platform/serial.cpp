@@ -20,23 +20,17 @@
 namespace trov {
 
 bool RxBuffer::Append(std::string_view s) {
-  bool ok = true;
-  for (char c : s) {
-    if (data_.size() >= cap_) {
-      ok = false;
-      break;
-    }
-    data_.push_back(c);
-  }
-  return ok;
+  size_t room = cap_ > data_.size() ? cap_ - data_.size() : 0;
+  size_t n = std::min(room, s.size());
+  data_.insert(data_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+  return n == s.size();
 }
 
 std::string RxBuffer::Take(int n) {
-  std::string out;
-  while (n-- > 0 && !data_.empty()) {
-    out += data_.front();
-    data_.pop_front();
-  }
+  size_t k = n > 0 ? std::min(static_cast<size_t>(n), data_.size()) : 0;
+  auto end = data_.begin() + static_cast<std::ptrdiff_t>(k);
+  std::string out(data_.begin(), end);
+  data_.erase(data_.begin(), end);
   return out;
 }
 
@@ -207,11 +201,11 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
 
 }  // namespace
 
-std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& spec, int baud, size_t bufferSize,
+std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error) {
-  if (spec.rfind("tcp:", 0) == 0) return OpenTcp(spec.substr(4), bufferSize, error);
-  if (spec.rfind("sim:", 0) == 0) return MakeSimTncPort(spec.substr(4), bufferSize, clock, error);
-  return OpenTty(spec, baud, bufferSize, error);
+  if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, error);
+  if (target.rfind("sim:", 0) == 0) return MakeSimTncPort(target.substr(4), bufferSize, clock, error);
+  return OpenTty(target, baud, bufferSize, error);
 }
 
 }  // namespace trov

@@ -87,9 +87,9 @@ class PipePort : public SerialPort {
   std::string sent_;
 };
 
-// Opens a port from a spec: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
+// Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
 // or "sim:FILE" (the simulated TNC). Returns null and sets error when it cannot.
-std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& spec, int baud, size_t bufferSize,
+std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error);
 
 }  // namespace trov

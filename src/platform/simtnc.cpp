@@ -1,11 +1,239 @@
 #include "platform/simtnc.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/platform.h"
+
 namespace trov {
 
-// Not built yet.
-std::unique_ptr<SerialPort> MakeSimTncPort(const std::string&, size_t, Clock&, std::string* error) {
-  if (error) *error = "simulated TNC not available";
-  return nullptr;
+namespace {
+std::string UpperCopy(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string TrimCopy(const std::string& s) {
+  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+bool UnescapeText(const std::string& in, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      *out += in[i];
+      continue;
+    }
+    if (++i >= in.size()) return false;
+    switch (in[i]) {
+      case 'r': *out += '\r'; break;
+      case 'n': *out += '\n'; break;
+      case 't': *out += '\t'; break;
+      case '\\': *out += '\\'; break;
+      case 'x': {
+        std::string hex = in.substr(i + 1, 2);
+        if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(hex[1])))
+          return false;
+        *out += static_cast<char>(std::strtol(hex.c_str(), nullptr, 16));
+        i += 2;
+        break;
+      }
+      default: return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std::string* error) {
+  std::istringstream in(content);
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.empty() || raw[0] == '#') continue;
+    size_t sp = raw.find(' ');
+    char* end = nullptr;
+    std::string num = raw.substr(0, sp);
+    double at = std::strtod(num.c_str(), &end);
+    TrafficLine t;
+    if (num.empty() || *end != '\0' || !(at >= 0) || sp == std::string::npos ||
+        !UnescapeText(raw.substr(sp + 1), &t.text)) {
+      if (error) *error = "traffic:" + std::to_string(n) + ": expected SECONDS LINE";
+      return false;
+    }
+    t.at = at;
+    out->push_back(std::move(t));
+  }
+  std::stable_sort(out->begin(), out->end(),
+                   [](const TrafficLine& a, const TrafficLine& b) { return a.at < b.at; });
+  return true;
+}
+
+SimTnc::SimTnc(std::vector<TrafficLine> traffic, double speed)
+    : traffic_(std::move(traffic)), speed_(speed > 0 ? speed : 1) {}
+
+void SimTnc::Advance(double elapsed) {
+  while (next_ < traffic_.size() && traffic_[next_].at <= elapsed * speed_) {
+    std::string text = traffic_[next_].text;
+    if (stamp_) {
+      for (size_t p; (p = text.find("{TIME}")) != std::string::npos;) text.replace(p, 6, stamp_());
+    }
+    Hear(text);
+    ++next_;
+  }
+}
+
+void SimTnc::Hear(const std::string& line) { Print(line + LineEnd()); }
+
+std::string SimTnc::TakeOutput() {
+  std::string s;
+  s.swap(out_);
+  return s;
+}
+
+void SimTnc::Receive(std::string_view bytes, double elapsed) {
+  for (char c : bytes) {
+    if (c == '\x03') {  // Ctrl-C: command mode from anywhere
+      converse_ = false;
+      line_.clear();
+      Print("\r\ncmd:");
+      continue;
+    }
+    if (c == '\n') continue;
+    if (c != '\r') {
+      if (line_.size() < 512) line_ += c;
+      continue;
+    }
+    std::string line;
+    line.swap(line_);
+    if (converse_) {
+      if (!line.empty()) sent_.push_back({elapsed, unproto_, line});
+    } else {
+      Command(line, elapsed);
+    }
+  }
+}
+
+void SimTnc::Command(const std::string& line, double) {
+  commands_.push_back(line);
+  if (echo_) Print(line + "\r\n");
+  const std::string t = TrimCopy(line);
+  const size_t sp = t.find(' ');
+  const std::string verb = UpperCopy(t.substr(0, sp));
+  const std::string arg = sp == std::string::npos ? "" : TrimCopy(t.substr(sp + 1));
+  const std::string uarg = UpperCopy(arg);
+  auto answer = [&](const std::string& s) { Print(s + "\r\n"); };
+  if (verb.empty()) {
+  } else if (verb == "CONV" || verb == "CONVERSE" || verb == "K") {
+    converse_ = true;
+    return;  // no prompt in converse mode
+  } else if (verb == "UN" || verb == "UNPROTO") {
+    if (arg.empty()) {
+      answer("UNPROTO " + unproto_);
+    } else {
+      unproto_ = uarg;
+      // "TROV via" with no path leaves the destination alone
+      if (unproto_.size() > 4 && unproto_.compare(unproto_.size() - 4, 4, " VIA") == 0)
+        unproto_.resize(unproto_.size() - 4);
+    }
+  } else if (verb == "MYCALL" || verb == "MY") {
+    if (arg.empty()) answer("MYCALL " + mycall_);
+    else mycall_ = uarg;
+  } else if (verb == "BT" || verb == "BTEXT") {
+    if (arg.empty()) answer("BTEXT " + btext_);
+    else btext_ = arg;
+  } else if (verb == "B" || verb == "BEACON") {
+    if (arg.empty()) answer("BEACON " + beaconEvery_);
+    else beaconEvery_ = uarg;
+  } else if (verb == "ECHO") {
+    echo_ = uarg != "OFF";
+  } else if (verb == "AUTOLF" || verb == "ALFD") {
+    autoLf_ = uarg != "OFF";
+  }
+  Print("cmd:");
+}
+
+namespace {
+class SimTncPort : public SerialPort {
+ public:
+  SimTncPort(std::vector<TrafficLine> traffic, double speed, size_t cap, Clock& clock, std::string log)
+      : sim_(std::move(traffic), speed), rx_(cap), clock_(clock), start_(clock.Now()), log_(std::move(log)) {
+    sim_.SetStamp([this] {
+      int secs = static_cast<int>(clock_.Seconds());
+      char b[16];
+      std::snprintf(b, sizeof b, "%02d%02d%02d", clock_.Day() % 100, secs / 3600 % 24, secs / 60 % 60);
+      return std::string(b);
+    });
+  }
+  bool Pump() override {
+    sim_.Advance(clock_.Now() - start_);
+    std::string out = sim_.TakeOutput();
+    if (!out.empty() && !rx_.Append(out)) overflow_ = true;
+    return true;
+  }
+  int Waiting() override { return rx_.Size(); }
+  std::string Read(int n) override { return rx_.Take(n); }
+  bool Write(std::string_view text) override {
+    size_t before = sim_.Transmitted().size();
+    sim_.Receive(text, clock_.Now() - start_);
+    if (!log_.empty()) {
+      std::ofstream f(log_, std::ios::app);
+      for (size_t i = before; i < sim_.Transmitted().size(); ++i) {
+        const auto& t = sim_.Transmitted()[i];
+        char at[32];
+        std::snprintf(at, sizeof at, "%.2f", t.at);
+        f << at << " " << t.unproto << ": " << t.text << "\n";
+      }
+    }
+    return true;
+  }
+
+ private:
+  SimTnc sim_;
+  RxBuffer rx_;
+  Clock& clock_;
+  double start_;
+  std::string log_;
+};
+}  // namespace
+
+std::unique_ptr<SerialPort> MakeSimTncPort(const std::string& arg, size_t bufferSize, Clock& clock,
+                                           std::string* error) {
+  std::string file = arg, log;
+  double speed = 1;
+  size_t comma = arg.find(',');
+  if (comma != std::string::npos) {
+    file = arg.substr(0, comma);
+    std::istringstream opts(arg.substr(comma + 1));
+    for (std::string o; std::getline(opts, o, ',');) {
+      if (o.rfind("speed=", 0) == 0) {
+        speed = std::strtod(o.c_str() + 6, nullptr);
+      } else if (o.rfind("log=", 0) == 0) {
+        log = o.substr(4);
+      } else {
+        if (error) *error = "sim:" + arg + ": unknown option " + o;
+        return nullptr;
+      }
+    }
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "sim:" + file + ": cannot read the traffic file";
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<TrafficLine> traffic;
+  if (!ParseTraffic(ss.str(), &traffic, error)) return nullptr;
+  return std::make_unique<SimTncPort>(std::move(traffic), speed, bufferSize, clock, log);
 }
 
 }  // namespace trov

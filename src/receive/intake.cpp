@@ -1,13 +1,233 @@
 #include "receive/intake.h"
 
+#include "core/basic.h"
 #include "core/station.h"
+#include "files/logs.h"
+#include "instruments/instruments.h"
+#include "lists/lists.h"
+#include "receive/messages.h"
+#include "receive/report.h"
+#include "tnc/terminal.h"
 #include "tnc/tnc.h"
+#include "transmit/transmit.h"
 
 namespace trov {
 
-// Line decoding is not built yet: lines are read and dropped.
+namespace {
+size_t U(int i) { return static_cast<size_t>(i); }
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The text without its trailing blanks, without copying it.
+std::string_view Trimmed(std::string_view s) {
+  size_t n = s.find_last_not_of(' ');
+  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
+}
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// The text part (column 18 on) of a LATEST entry reads "NEW".
+bool IsNewEntry(std::string_view e) { return e.size() >= 17 && Trimmed(e.substr(17)) == "NEW"; }
+
+bool StatusRowFree(const Station& st) {
+  return st.ui.CurrentScreen != "VIEW" && !st.lists.Hooked && !st.map.BordersOn;
+}
+
+void StatusRowLine(Station& st, const std::string& line) {
+  if (!StatusRowFree(st)) return;
+  st.scr().WriteAt(25, 1, Blanks(80));
+  st.scr().WriteAt(25, 5, Left(line, 75));
+}
+
+void StatusRowLabel(Station& st) {
+  if (StatusRowFree(st)) st.scr().WriteAt(25, 1, st.rx.RxLabel);
+}
+
+void ViewBar(Station& st, int colour) {
+  if (st.ui.CurrentScreen == "VIEW") st.RowFrame(24, 24, colour);
+}
+
+bool AcceptedClass(const std::string& c) {
+  static const char* kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
+  for (const char* k : kClasses)
+    if (c == k) return true;
+  return false;
+}
+
+// The header checks; false (with the label set) when the line is not taken.
+bool CheckHeader(Station& st) {
+  auto& rx = st.rx;
+  const std::string& line = rx.RxLine;
+  const size_t gt = Instr(4, line, ">");
+  rx.FromLen = static_cast<int>(gt) - 1;
+  if (rx.FromLen < 3 || rx.FromLen > 9) {
+    rx.RxLabel = "No>:";
+    return false;
+  }
+  rx.FromCall = Left(line, U(rx.FromLen));
+  if (rx.FromCall.back() == '*') rx.FromCall.pop_back();
+  if (rx.FromCall == st.core.MyCall) {
+    rx.RxLabel = "My:";  // our own packet, repeated back by the TNC
+    return false;
+  }
+  rx.InfoPos = static_cast<int>(Instr(7, line, ":"));
+  if (rx.InfoPos > rx.RxLen - 3) {
+    rx.RxLabel = "Hdr?";
+    return false;
+  }
+  size_t dest = gt;
+  if (st.cfg.TncIsAEA) {
+    // the AEA header lists the digipeaters before the destination
+    while (true) {
+      size_t n = Instr(dest + 4, line, ">");
+      if (n == 0 || n > U(rx.InfoPos)) break;
+      dest = n;
+    }
+  }
+  rx.ToClass = Mid(line, dest + 1, 2);
+  const std::string_view info =
+      U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
+  bool accept = false;
+  if (Mid(line, dest + 1, 4) == "DGPS") {
+    st.At(1, 60, " DGPS ACTIVE ON FREQ");
+    st.Frame(404, 0, 639, st.RowHeight(), 11);
+    if (st.cfg.GpsMode && st.cfg.DgpsOn) st.instPort.Write(info);
+    accept = At(info, 20) == '.';
+  }
+  accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
+           (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
+  if (!accept) rx.RxLabel = "To?:";
+  return accept;
+}
+
+// The information field as a beacon or status text of the sender.
+void StoreText(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  const int li = t.LIndex;
+  if (li < 1 || li > kMaxL) return;
+  std::string& e = t.LatestList[U(li)];
+  rx.SameText = EndsWith(Trimmed(e), Trimmed(rx.InfoText));
+  const bool isId = rx.ToClass == "ID";
+  if (!isId || IsNewEntry(e) || rx.SameText) {
+    rx.RxLabel = "BCN:";
+    e = PadCut(rx.SenderKey + st.core.TimeStampSp + rx.InfoText, kLRecLen);
+    if (!rx.SameText && (st.cfg.OtherPktsBeaconsOnly || st.cfg.GridMode)) {
+      NextAllSlot(st);
+      t.AllList[U(t.AllCount)] = e;
+      if (st.cfg.CwOn) EchoNewText(st);
+      rx.RxLabel = "New:";
+      st.Tone(1200, 3);
+    }
+  }
+  if (!isId || !rx.SameText) ShowUpdatedEntry(st, "Bcn");
+}
+
+// Everything after the header checks of an accepted line.
+void Dispatch(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  rx.FromKey = StationKey(rx.FromCall);
+  rx.SenderKey = rx.FromKey;
+  const size_t c10 = U(rx.InfoPos) + 10;
+  if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
+  const char tenth = At(rx.RxLine, c10);
+  const int li = FindL(t, rx.FromKey);
+  if (!(li < 0 && tenth == '-')) {
+    if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
+    t.LHeader[U(t.LIndex)] = PadCut(Left(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
+    if (t.LIndex > 0) CountHeard(t, t.LIndex);
+  }
+  if (tenth == ':') {
+    rx.RxLabel = "Msg:";
+    ReceiveMessage(st);
+    return;
+  }
+  if (tenth == '*' || tenth == '-') NormaliseObject(st);
+  char c = At(rx.RxLine, U(rx.InfoPos) + 1);
+  if (c != '$' && NormaliseNmea(st)) c = '$';
+  if (c == '$') {
+    NmeaDispatch(st, rx.InfoPos, rx.FromKey);
+    rx.RxLabel = Mid(rx.RxLine, U(rx.InfoPos) + 4, 3) + ":";
+    ViewBar(st, 14);
+    return;
+  }
+  rx.RxLabel = "TRV:";
+  rx.InfoText = Mid(rx.RxLine, U(rx.InfoPos) + 1);
+  rx.SameText = false;
+  t.NewRec = Blanks(kPRecLen);
+  if (c == '[' || c == '@') DecodeGridSquare(st);
+  DecodeTimeStamped(st);
+  if (IsBlank(t.NewRec)) DecodeEmbedded(st);
+  if (!IsBlank(t.NewRec)) {
+    ViewBar(st, 14);
+    return;
+  }
+  if (HandleQuery(st)) return;
+  StoreText(st);
+}
+}  // namespace
+
+void HandleTncLine(Station& st, const std::string& raw) {
+  auto& rx = st.rx;
+  rx.RxLabel = "Hrd:";
+  rx.RxLine = raw;
+  rx.LastLine = raw;
+  rx.FromLen = 0;
+  rx.FromCall.clear();
+  rx.ToClass.clear();
+  rx.InfoPos = 0;
+  rx.InfoText.clear();
+  rx.SameText = false;
+  rx.CommentStart = 0;
+  rx.NoComment = false;
+  rx.TypeTaken = true;
+  rx.CommentPrefix.clear();
+  rx.CommentText.clear();
+  rx.CommentLen = 0;
+  if (st.ui.CurrentScreen == "VIEW") {
+    st.scr().Locate(24, 1);
+    st.scr().WriteLine(raw);
+  }
+  if (raw.compare(0, 4, "cmd:") == 0 || raw.compare(0, 4, "pms:") == 0) rx.RxLine.erase(0, 4);
+  rx.RxLen = static_cast<int>(rx.RxLine.size());
+  if (rx.RxLen > 128) {
+    rx.RxLabel = "Long";
+  } else {
+    if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
+    if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
+      NmeaOnTncPort(st);
+    } else if (rx.RxLine.compare(0, 6, "$GPVTG") == 0) {
+      rx.RxLabel = "LN2:";
+      // a GPS on the TNC port speaks for the own station
+      const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
+      MergeVtg(st, 7, shared || rx.FromKey.empty() ? Left(st.t.PList[0], 10) : rx.FromKey);
+    } else if (CheckHeader(st)) {
+      Dispatch(st);
+    }
+  }
+  if (rx.RxLen > 12) StatusRowLabel(st);
+}
+
 void ProcessTncInput(Station& st) {
-  while (st.tncPort.Waiting() > 0) st.rx.LastLine = ReadTncLine(st, 1);
+  std::string last;
+  bool any = false;
+  // Lines the reader already holds count as waiting too, or they would sit
+  // unseen until the next packet arrives (and a flush would lose them).
+  while (st.tncPort.Waiting() > 0 || st.tnc.TncRxBuffer.find('\r') != std::string::npos) {
+    last = ReadTncLine(st, 1);
+    any = true;
+    HandleTncLine(st, last);
+  }
+  if (any && last.compare(0, 8, "*** CONN") == 0) {
+    for (int k = 0; k < 3; ++k) {
+      for (double f : {200.0, 700.0, 1500.0}) st.pf.Sound(f, 3);
+    }
+    st.tnc.TerminalHeading = last;
+    TncTerminal(st, last);
+  }
 }
 
 }  // namespace trov

@@ -1,11 +1,289 @@
 #include "receive/report.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "core/basic.h"
 #include "core/station.h"
+#include "files/logs.h"
+#include "instruments/instruments.h"
+#include "lists/lists.h"
+#include "map/catalog.h"
+#include "map/geodesy.h"
+#include "map/plot.h"
 
 namespace trov {
 
+namespace {
+size_t U(int i) { return static_cast<size_t>(i); }
+
+// The information field, viewed in the line (valid until the line changes).
+std::string_view Info(const Station& st) {
+  std::string_view line = st.rx.RxLine;
+  size_t from = static_cast<size_t>(st.rx.InfoPos);
+  return from < line.size() ? line.substr(from) : std::string_view();
+}
+
+// VAL of a position field. Plain digits with one point (the usual DDMM.mm)
+// are read directly: an integer of at most 15 digits divided by a power of
+// ten is exactly what the general reader gives. Anything else goes to it.
+double PositionVal(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      m = m * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  bool rest = i < s.size() && s.find_first_not_of(' ', i) != std::string_view::npos;
+  if (digits == 0 || digits > 15 || rest) return Val(s);
+  static const double kTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(m) / kTen[decimals];
+}
+
+// Columns a..b of a full-width record, without a copy.
+std::string_view Field(const std::string& rec, size_t a, size_t b) {
+  std::string_view r = rec;
+  return a - 1 < r.size() ? r.substr(a - 1, b - a + 1) : std::string_view();
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  size_t n = s.find_last_not_of(' ');
+  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
+}
+
+// One more record in the track store. The store is written out before it
+// fills; should that fail the oldest record makes room, so the store never
+// runs past its end.
+void AddToTrackStore(Station& st) { AddTrackRecord(st, st.t.NewRec); }
+
+// Steps from the write on: the record, the track store, the screen.
+void WriteAndShow(Station& st) {
+  auto& t = st.t;
+  const int i = t.PIndex;
+  if (i < 0 || i > kMaxP) return;
+  t.PList[U(i)] = PadCut(t.NewRec, kPRecLen);
+  if (st.rx.Moved > 1) AddToTrackStore(st);
+  if (st.ui.CurrentScreen == "MAP") {
+    if (i == t.TrackIndex) {
+      const LatLon pos = RecordPosition(t.PList[U(i)]);
+      float lat, lon;
+      if (TrackedCentre(st.view, pos.lat, pos.lon, &lat, &lon)) {
+        st.view.ViewLat = lat;
+        st.view.ViewLon = lon;
+        ChooseMap(st);
+      }
+    }
+    PlotStation(st, i);
+  } else {
+    ShowUpdatedEntry(st, "Pos");
+  }
+  if (st.cfg.StreetsMode) WriteStreetsFile(st);
+  if (i == st.inst.WxShownIndex) ShowWxReadout(st, i);
+  t.PIndex = i;
+}
+
+void MovementCheck(Station& st) {
+  auto& t = st.t;
+  auto& rx = st.rx;
+  const int i = t.PIndex;
+  if (i < 0 || i > kMaxP) return;
+  const std::string& old = t.PList[U(i)];
+  const std::string& rec = t.NewRec;
+  rx.Moved = st.cfg.FilterOn ? 0.005 : 0.04;
+  const char sym = At(rec, 44);
+  // weather and direction-finding data are always logged
+  if (st.cfg.FilterOn && (sym == '_' || sym == '\\')) rx.Moved = 2;
+  if (std::fabs(PositionVal(Field(rec, 26, 32)) - PositionVal(Field(old, 26, 32))) > rx.Moved) rx.Moved = 2;
+  if (std::fabs(PositionVal(Field(rec, 35, 42)) - PositionVal(Field(old, 35, 42))) > rx.Moved) rx.Moved = 2;
+  if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
+}
+}  // namespace
+
+bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, float* newLon) {
+  const float lonLimit = v.ViewRange / (v.ViewCos * 75);
+  const float latLimit = v.ViewRange * 0.7f / 75;
+  float dLat = v.ViewLat - lat;
+  float dLon = v.ViewLon - lon;
+  if (std::fabs(dLon) > lonLimit) {
+    dLat = 0;
+    dLon = lonLimit * (dLon > 0 ? 1 : -1) * 0.8f;
+  } else if (std::fabs(dLat) > latLimit) {
+    dLon = 0;
+    dLat = latLimit * (dLat > 0 ? 1 : -1) * 0.8f;
+  } else {
+    return false;
+  }
+  *newLat = lat + dLat;
+  *newLon = lon + dLon;
+  return true;
+}
+
+void NormaliseObject(Station& st) {
+  auto& rx = st.rx;
+  const std::string info(Info(st));
+  const std::string header = rx.InfoPos > rx.FromLen
+                                 ? Mid(rx.RxLine, static_cast<size_t>(rx.FromLen) + 1,
+                                       static_cast<size_t>(rx.InfoPos - rx.FromLen))
+                                 : std::string();
+  rx.FromKey = StationKey(Left(info, 9));
+  rx.RxLine = rx.FromKey + header + Mid(info, 10) + Blanks(80);
+  rx.InfoPos = static_cast<int>(rx.FromKey.size() + header.size());
+  // the reporter, so the stored record shows who reported the object last
+  PutCols(rx.RxLine, static_cast<size_t>(rx.InfoPos) + 59, "<" + Right("   " + rx.FromCall, 3) + ">");
+}
+
+bool NormaliseNmea(Station& st) {
+  auto& rx = st.rx;
+  const std::string_view info = Info(st);
+  const char c7 = At(info, 7);
+  if (c7 != ',' && c7 != '.') return false;
+  const size_t k = Instr(7, info, ",");
+  const size_t w = (k >= 7 && k <= 10) ? k - 7 : 0;
+  const size_t p = Instr(12, info, ",");
+  if (p == 0 || p > 17 + w) return false;
+  const std::string ns = Mid(info, p + 1, 2);
+  if (ns != "N," && ns != "S,") return false;
+  const size_t q = Instr(p + 8, info, ",");
+  if (q == 0 || q > 30 + w) return false;
+  const std::string ew = Mid(info, q + 1, 2);
+  if (ew != "W," && ew != "E,") return false;
+  std::string line = Left(rx.RxLine, static_cast<size_t>(rx.InfoPos)) + "$GPGGA,";
+  line += info;
+  rx.RxLine = std::move(line);
+  return true;
+}
+
+void DecodeGridSquare(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  const std::string info(Info(st));
+  const char c = At(info, 1);
+  if (c != '[' && c != '@') return;
+  if (At(info, 8) == ']') {
+    rx.CommentStart = 9;
+  } else if (At(info, 6) == ']') {
+    rx.CommentStart = 7;
+  } else {
+    return;
+  }
+  const GridReport g = GridReportToPosition(info, 1, Left(rx.FromKey, 9));
+  if (!g.ok) return;
+  // the eight characters from the "[" keep the position in columns 26-43
+  t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + PadCut(Left(info, 8), 8) + g.position.substr(1) +
+                        g.comment,
+                    kPRecLen);
+  rx.CommentPrefix.clear();
+  rx.TypeTaken = false;
+  StoreReport(st);
+  rx.TypeTaken = true;
+  t.NewRec = Blanks(kPRecLen);
+}
+
+void DecodeTimeStamped(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  const std::string_view info = Info(st);
+  const char c = At(info, 1);
+  if (info.empty() || std::string_view("@z*-/#").find(c) == std::string_view::npos) return;
+  t.NewRec = Blanks(kPRecLen);
+  if (info.size() == 14) {
+    const std::string record =
+        rx.InfoPos >= 1 ? Mid(rx.RxLine, static_cast<size_t>(rx.InfoPos), 15) : " " + std::string(info);
+    const std::string wx = DecodeWx(st, record, 99);
+    const int i = FindP(t, rx.FromKey);
+    if (i > 0 && At(t.PList[U(i)], 44) == '_') {
+      t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + c + Cols(t.PList[U(i)], 19, 43) + wx, kPRecLen);
+      rx.NoComment = true;
+    }
+  } else if (At(info, 8) == '/' && At(info, 17) == '/') {
+    std::string rec = rx.FromKey + st.core.TimeStampSp;
+    rec += info;
+    t.NewRec = PadCut(rec, kPRecLen);
+    rx.CommentPrefix = Left(info, 7) + "/";
+    rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
+  }
+  if (t.NewRec.find_first_not_of(' ') == std::string::npos) return;
+  StoreReport(st);
+  rx.NoComment = false;
+}
+
+void DecodeEmbedded(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  const size_t x = Instr(7, rx.RxLine, "!");
+  if (x == 0 || At(rx.RxLine, x + 5) != '.' || At(rx.RxLine, x + 9) != '/') return;
+  const int infoStart = rx.InfoPos + 1;
+  rx.InfoPos = static_cast<int>(x) - 1;
+  // the comment is the whole information field as it was received
+  rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
+  t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + "!******/" + Mid(rx.RxLine, x + 1), kPRecLen);
+  rx.CommentPrefix.clear();
+  StoreReport(st);
+}
+
+void StoreReport(Station& st) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  const std::string& line = rx.RxLine;
+  if (rx.NoComment) {
+    rx.CommentText = rx.CommentPrefix;
+    rx.CommentLen = 0;
+  } else {
+    const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
+    const long len = static_cast<long>(line.size()) - from + 1;
+    rx.CommentLen = len > 0 ? static_cast<int>(len) : 0;
+    rx.CommentText = rx.CommentPrefix + (from >= 1 ? Mid(line, static_cast<size_t>(from)) : line);
+  }
+  rx.RxLabel = "Pos:";
+  const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
+  const int found = FindP(t, rx.FromKey);
+  if (type == '-' && found < 0) {
+    rx.RxLabel = "Kll:";  // a kill for an object never heard
+    return;
+  }
+  if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
+  MovementCheck(st);
+  WriteAndShow(st);
+
+  // The sender's LATEST entry (the reporter, for an object).
+  const int li = t.LIndex;
+  if (li > 0 && li <= kMaxL) {
+    std::string& e = t.LatestList[U(li)];
+    if (e.size() >= 17 && Trimmed(std::string_view(e).substr(17)) == "NEW") {
+      rx.InfoText = rx.CommentText;
+      t.NewRec = Blanks(kPRecLen);
+    }
+    std::string_view tail = rx.CommentText;
+    if (tail.size() > static_cast<size_t>(rx.CommentLen)) tail = tail.substr(tail.size() - static_cast<size_t>(rx.CommentLen));
+    if (EndsWith(Trimmed(e), Trimmed(tail))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
+  }
+}
+
 void StoreReportFromMovementCheck(Station& st) {
-  if (st.t.PIndex >= 0 && st.t.PIndex <= kMaxP) st.t.PList[static_cast<size_t>(st.t.PIndex)] = st.t.NewRec;
+  st.t.NewRec = PadCut(st.t.NewRec, kPRecLen);
+  MovementCheck(st);
+  WriteAndShow(st);
+}
+
+void StoreReportFromWrite(Station& st) {
+  st.t.NewRec = PadCut(st.t.NewRec, kPRecLen);
+  st.rx.Moved = 0;
+  WriteAndShow(st);
 }
 
 }  // namespace trov

@@ -1,12 +1,37 @@
 // Position and object report decoding and the store-report routine.
 #pragma once
 
+#include <string>
+
 namespace trov {
 
 struct Station;
+struct ViewState;
 
+// ---- normalisations of an accepted line (RxLine, InfoPos, FromKey) ----
+// An object report (information column 10 "*" or "-") is rewritten to look
+// like a report sent by the object itself, the reporter at info columns 59-63.
+void NormaliseObject(Station& st);
+// A bare position-fix body becomes a "$GPGGA," sentence; true when it did.
+bool NormaliseNmea(Station& st);
+
+// ---- the decoders, in the order the intake calls them ----
+// Each leaves NewRec non-blank when it stored a report.
+void DecodeGridSquare(Station& st);
+void DecodeTimeStamped(Station& st);
+void DecodeEmbedded(Station& st);
+
+// Stores NewRec under FromKey: find or add, movement check, write, track
+// store, map or list update, and the sender's LATEST bookkeeping.
+void StoreReport(Station& st);
 // Stores NewRec for PIndex starting at the movement check (the own record
-// from an instrument).
+// from an instrument). There is no packet, so no LATEST bookkeeping.
 void StoreReportFromMovementCheck(Station& st);
+// Stores NewRec for PIndex starting at the write (manual object entry).
+void StoreReportFromWrite(Station& st);
+
+// The view centre that keeps a tracked station at (lat, lon) in sight: false
+// when the centre may stay, else the new centre.
+bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, float* newLon);
 
 }  // namespace trov

@@ -11,12 +11,17 @@ struct RxState {
   int FromLen = 0;
   std::string FromCall;
   std::string FromKey;
+  // The key of the station that sent the line; FromKey becomes the object's
+  // name for an object report, while the sender's LATEST entry keeps this one.
+  std::string SenderKey;
   std::string ToClass;
   int InfoPos = 0;
   std::string RxLabel;
   std::string InfoText;
   bool SameText = false;
   int CommentStart = 0;
+  bool NoComment = false;  // the report carries no comment (compact weather)
+  bool TypeTaken = true;   // the report's first character counts as its type
   std::string CommentPrefix;
   std::string CommentText;
   int CommentLen = 0;

@@ -4,10 +4,16 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "transmit/transmit.h"
 
 namespace trov {
 
 namespace {
+// A reply line longer than this without a carriage return is returned as it
+// stands: a TNC line is at most a few hundred characters, so only a runaway
+// device gets here, and the buffer stays bounded.
+constexpr size_t kMaxReplyBuffer = 4096;
+
 void PauseOnClock(Station& st, double seconds) {
   double start = st.Clock();
   while (true) {
@@ -15,9 +21,16 @@ void PauseOnClock(Station& st, double seconds) {
     if (now < start) start = now;  // midnight passed: the full pause again from here
     if (now > start + seconds) return;
     if (!st.pf.Running()) return;
+    // What arrives meanwhile goes into the port buffers (as the serial
+    // interrupt did), so the wait blocks instead of waking on unread input.
+    st.tncPort.Waiting();
+    st.instPort.Waiting();
     st.pf.Wait(start + seconds - now);
   }
 }
+
+// The notice area at the right of row 1.
+void NoticeFrame(Station& st, int colour) { st.Frame(404, 0, 639, st.RowHeight(), colour); }
 }  // namespace
 
 void PlainPause(Station& st, double seconds) { PauseOnClock(st, seconds); }
@@ -54,8 +67,51 @@ void OpenPorts(Station& st) {
   }
 }
 
-// The TNC command sets are not built yet.
-void InitializeTnc(Station&) {}
+bool AtFormatFromDate(const std::string& mmddyyyy) {
+  return Left(mmddyyyy, 2) > std::string("07") || Right(mmddyyyy, 1) > std::string("4");
+}
+
+void InitializeTnc(Station& st) {
+  auto& c = st.cfg;
+  st.tnc.AtFormat = AtFormatFromDate(st.pf.clock().DateText());
+  st.At(1, 60, " * Initializing TNC *");
+  NoticeFrame(st, 14);
+  const bool aea = c.TncIsAEA;
+  const bool kam = c.TncIsKAM && !aea;
+  auto cmd = [&](const std::string& text) {
+    SendTnc(st, text);
+    PacedPause(st, 0.02);
+  };
+  SendTncRaw(st, "\x03");
+  PacedPause(st, 0.04);
+  cmd("EXP on");
+  if (aea) {
+    SendTncRaw(st, "\x03\x03");
+    PlainPause(st, 1.2);
+    for (const char* s : {"ALFP off", "ACRD 0", "ALFD off", "MON 1"}) cmd(s);
+  } else {
+    for (const char* s : {"SCR 0", "LFadd off", "AUTOLF off", "MCOM off", "MON ON"}) cmd(s);
+  }
+  for (const char* s :
+       {"Echo off", "FLow off", "PACLen 128", "MSTamp off", "MRPT ON", "HEA off", "DIGi on", "B E 0"})
+    cmd(s);
+  cmd("UN TROV via " + c.UnprotoPath);
+  SendTnc(st, "MYCALL " + st.core.MyCall);
+  if (kam) cmd(c.BandHF ? "~a" : "|a");
+  if (c.BandHF) {
+    for (const char* s : {"MAX 1", "AX25 off", "TXD 50", "MYA echo"}) cmd(s);
+    st.tnc.MyAlias = "ECHO";
+  } else {
+    cmd("MYA RELAY");
+    st.tnc.MyAlias = "RELAY";
+  }
+  cmd("conv");
+  st.At(1, 60, Blanks(21));
+  NoticeFrame(st, 14);
+  // The WIDE alias is gone once the TNC is ECHO or RELAY again.
+  std::string& own = st.t.PList[0];
+  if (Upper(Cols(own, 45, 48)) == "WIDE") PutCols(own, 45, "....", kPRecLen);
+}
 
 void FlushTncInput(Station& st) {
   if (!st.cfg.TncPresent) return;
@@ -70,14 +126,14 @@ std::string ReadTncLine(Station& st, double timeout) {
   double start = st.Clock();
   while (true) {
     double now = st.Clock();
-    if (std::abs(now - start) >= timeout) {
+    if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
       reply.swap(buf);
       buf.clear();
       break;
     }
     size_t p = buf.find('\r');
     if (p != std::string::npos) {
-      reply = buf.substr(0, p);
+      reply.assign(buf, 0, p);
       buf.erase(0, p + 1);
       break;
     }
@@ -95,9 +151,37 @@ std::string ReadTncLine(Station& st, double timeout) {
   return reply;
 }
 
-void CheckCommandMode(Station&) {}
+void CheckCommandMode(Station& st) {
+  SendTncRaw(st, "\x03");
+  PacedPause(st, 0.02);
+  SendingNotice(st);
+  std::string reply = ReadTncLine(st, 1);
+  if (reply.empty()) {
+    SendTnc(st, "");
+    PacedPause(st, 0.02);
+    reply = ReadTncLine(st, 1);
+  }
+  if (Right(reply, 4) != "cmd:") st.At(1, 60, " *TNC not respondng*");
+}
+
 void DropDtr(Station& st) { st.tncPort.SetModemControl(st.tncPort.ModemControl() & ~kDtr); }
 void RaiseDtrRts(Station& st) { st.tncPort.SetModemControl(st.tncPort.ModemControl() | kDtr | kRts); }
-void SharedPortToggle(Station&) {}
+
+void SharedPortToggle(Station& st) {
+  auto& n = st.tnc;
+  const int reg = st.tncPort.ModemControl();
+  const double now = st.Clock();
+  // Differences are taken as magnitudes so the switching goes on past midnight.
+  if (std::fabs(now - n.LastFixTime) > st.cfg.InstPeriod && (reg & kDtr)) {
+    st.At(1, 60, " Toggling for NMEA...");
+    NoticeFrame(st, 10);
+    st.tncPort.SetModemControl(reg & ~kDtr);
+    n.DtrDropTime = now;
+  }
+  if (!(reg & kDtr) && std::fabs(now - n.DtrDropTime) > 2) {
+    st.tncPort.SetModemControl(reg | kDtr | kRts);
+    n.LastFixTime = now;
+  }
+}
 
 }  // namespace trov

@@ -9,6 +9,8 @@ struct Station;
 
 void OpenPorts(Station& st);
 void InitializeTnc(Station& st);
+// The format changeover from the date text MM-DD-YYYY.
+bool AtFormatFromDate(const std::string& mmddyyyy);
 // Pauses measured on the seconds-of-day clock as lower bounds; a midnight
 // passed during the pause restarts it. They block, they do not spin.
 void PacedPause(Station& st, double seconds);

@@ -14,7 +14,6 @@ struct TncState {
   bool AtFormat = false;
   std::string MyAlias;
   std::string TerminalHeading;
-  bool AeaHeaders = false;  // the AEA header option of the intake
 };
 
 }  // namespace trov

@@ -9,5 +9,6 @@ void TransmitCycle(Station&) {}
 void SendingNotice(Station&) {}
 void UpdateStatusRow1(Station&) {}
 bool HandleQuery(Station&) { return false; }
+void EchoNewText(Station&) {}
 
 }  // namespace trov

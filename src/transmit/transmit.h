@@ -12,5 +12,7 @@ void SendingNotice(Station& st);
 void UpdateStatusRow1(Station& st);
 // Queries "?TROV?", "?WX?", "Ping! ": true when the info field was one.
 bool HandleQuery(Station& st);
+// The Morse echo of the newest ALL-list entry (when the CW control is on).
+void EchoNewText(Station& st);
 
 }  // namespace trov

@@ -35,10 +35,10 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   socklen_t len = sizeof a;
   getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
   listen(srv, 1);
-  std::string spec = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  std::string target = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
   RealClock clock;
   std::string error;
-  auto port = OpenSerialSpec(spec, 9600, 2048, clock, &error);
+  auto port = OpenSerialSpec(target, 9600, 2048, clock, &error);
   ASSERT_TRUE(port) << error;
   int peer = accept(srv, nullptr, nullptr);
   ASSERT_GE(peer, 0);
@@ -55,7 +55,7 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !port->Pump();
   EXPECT_TRUE(failed);
   close(srv);
-  EXPECT_FALSE(OpenSerialSpec(spec, 9600, 2048, clock, &error));
+  EXPECT_FALSE(OpenSerialSpec(target, 9600, 2048, clock, &error));
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
 }
 

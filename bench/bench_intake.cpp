@@ -1,0 +1,80 @@
+// The whole intake path, line in to tables updated: lines arrive on the TNC
+// port, are read by the line reader, checked, decoded and stored. The screen
+// updates are left out (a hooked station keeps the status row quiet and no
+// map or list is up), so what is measured is the receive path itself.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/basic.h"
+#include "core/station.h"
+#include "platform/headless.h"
+#include "platform/simtnc.h"
+#include "receive/intake.h"
+
+using namespace trov;
+
+namespace {
+
+std::vector<std::string> DemoLines() {
+  std::ifstream in(std::string(TROV_SOURCE_DIR) + "/data/demo/traffic.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  for (size_t p; (p = text.find("{TIME}")) != std::string::npos;) text.replace(p, 6, "231200");
+  std::vector<TrafficLine> traffic;
+  std::string error;
+  ParseTraffic(text, &traffic, &error);
+  std::vector<std::string> lines;
+  for (auto& t : traffic) lines.push_back(t.text + "\r");
+  return lines;
+}
+
+void BM_Intake(benchmark::State& state) {
+  char tmpl[] = "/tmp/trov-bench-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::filesystem::create_directories(dir + "/HSTS");
+  std::filesystem::create_directories(dir + "/LOGS");
+  HeadlessPlatform pf(dir);
+  Station st(pf, Options{});
+  auto pipe = std::make_shared<PipePort>(2048);
+  st.tncPort.Configure(&pf, [pipe](const std::string&, int, size_t, std::string*) { return pipe; }, nullptr);
+  st.tncPort.Open("COM1:", 9600, 2048);
+  pf.vclock().Set(2026, 12, 23, 12 * 3600);
+  st.RenewTimeTexts();
+  st.t.PList[0] = PadCut("N0CALL    231200 z231200/3858.80N/07628.80W-own", kPRecLen);
+  st.core.MyCall = "N0CALL";
+  st.cfg.TncPresent = true;
+  st.t.HourSlots = 1;
+  st.t.HeardCount[1][0] = 12;
+  st.ui.CurrentScreen = "OTHR";
+  st.lists.Hooked = true;
+  st.cfg.LogOn = state.range(0) != 0;  // track history and beacon log files written when full
+  const std::vector<std::string> lines = DemoLines();
+  size_t next = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    // a burst of lines as the port buffer holds them, then the intake
+    std::string burst;
+    int count = 0;
+    while (burst.size() + lines[next].size() < 2048) {
+      burst += lines[next];
+      next = (next + 1) % lines.size();
+      ++count;
+    }
+    pipe->Feed(burst);
+    ProcessTncInput(st);
+    n += count;
+    pf.TakeTones();
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(dir);
+}
+// Argument: 1 with the track history and beacon log files written each time
+// their stores fill, 0 with logging off. Rates on the wall clock.
+BENCHMARK(BM_Intake)->Arg(1)->Arg(0)->MinTime(2.0)->UseRealTime();
+
+}  // namespace
