@@ -152,6 +152,11 @@ int RunScript(const Args& a) {
 
 int RunHeadlessDemo(const Args& a) {
   HeadlessPlatform pf(a.opts.dataDir);
+  {
+    // the station time starts at the local time of day
+    RealClock now;
+    pf.vclock().Set(now.Year(), now.Month(), now.Day(), now.Seconds());
+  }
   Station st(pf, a.opts);
   Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts));
   std::string dir = a.snapshots.empty() ? a.opts.dataDir + "/snapshots" : a.snapshots;
