@@ -92,34 +92,6 @@ std::string Cp437ToUtf8(const std::string& s) {
   return out;
 }
 
-bool Unescape(const std::string& in, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      *out += in[i];
-      continue;
-    }
-    if (++i >= in.size()) return false;
-    switch (in[i]) {
-      case 'r': *out += '\r'; break;
-      case 'n': *out += '\n'; break;
-      case 't': *out += '\t'; break;
-      case '\\': *out += '\\'; break;
-      case 'x': {
-        std::string hex = in.substr(i + 1, 2);
-        if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[1])))
-          return false;
-        *out += static_cast<char>(std::stoi(hex, nullptr, 16));
-        i += 2;
-        break;
-      }
-      default: return false;
-    }
-  }
-  return true;
-}
-
 bool KeyByName(const std::string& name, std::string* key) {
   static const std::pair<const char*, int> kExt[] = {
       {"Up", scan::Up},     {"Down", scan::Down},   {"Left", scan::Left},

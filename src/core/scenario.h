@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/escapes.h"
 #include "platform/headless.h"
 
 namespace trov {
@@ -22,8 +23,6 @@ struct ScriptCommand {
 
 // Parses a script; on a bad line returns false with "script:LINE: reason".
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::string* error);
-// Text with the escapes \r \n \t \\ \xNN turned into bytes.
-bool Unescape(const std::string& in, std::string* out);
 // One key by name ("Enter", "F3", "Alt-X", "a" ...); false when unknown.
 bool KeyByName(const std::string& name, std::string* key);
 // Code page 437 text as UTF-8, control characters as their screen glyphs.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/escapes.h"
 #include "platform/platform.h"
 
 namespace trov {
@@ -22,33 +23,6 @@ std::string TrimCopy(const std::string& s) {
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-bool UnescapeText(const std::string& in, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      *out += in[i];
-      continue;
-    }
-    if (++i >= in.size()) return false;
-    switch (in[i]) {
-      case 'r': *out += '\r'; break;
-      case 'n': *out += '\n'; break;
-      case 't': *out += '\t'; break;
-      case '\\': *out += '\\'; break;
-      case 'x': {
-        std::string hex = in.substr(i + 1, 2);
-        if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[1])))
-          return false;
-        *out += static_cast<char>(std::strtol(hex.c_str(), nullptr, 16));
-        i += 2;
-        break;
-      }
-      default: return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std::string* error) {
@@ -65,7 +39,7 @@ bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std
     double at = std::strtod(num.c_str(), &end);
     TrafficLine t;
     if (num.empty() || *end != '\0' || !(at >= 0) || sp == std::string::npos ||
-        !UnescapeText(raw.substr(sp + 1), &t.text)) {
+        !Unescape(raw.substr(sp + 1), &t.text)) {
       if (error) *error = "traffic:" + std::to_string(n) + ": expected SECONDS LINE";
       return false;
     }

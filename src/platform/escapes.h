@@ -1,0 +1,12 @@
+// Text with the escapes \r \n \t \\ and \xNN, as scripts and traffic files
+// write what arrives on a port.
+#pragma once
+
+#include <string>
+
+namespace trov {
+
+// False for a bad or unfinished escape.
+bool Unescape(const std::string& in, std::string* out);
+
+}  // namespace trov
