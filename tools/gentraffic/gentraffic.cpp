@@ -24,7 +24,10 @@ double Rand() {  // [0, 1), the same on every machine
 int Pick(int n) { return static_cast<int>(Rand() * n); }
 
 std::string Pos(double lat, double lon) {
-  LatLonText t = FormatLatLon(static_cast<float>(lat), static_cast<float>(lon));
+  // Snapped to the middle of a hundredth of a minute, so the text does not
+  // depend on how the compiler rounded the track arithmetic.
+  auto snap = [](double v) { return (std::round(v * 6000) + (v < 0 ? -0.5 : 0.5)) / 6000; };
+  LatLonText t = FormatLatLon(static_cast<float>(snap(lat)), static_cast<float>(snap(lon)));
   return t.lat + "/" + t.lon;
 }
 std::string Three(int n) {
@@ -216,7 +219,7 @@ int main(int argc, char** argv) {
   for (double t = 400; t < end; t += 1200)
     Emit(t, "KC3GPS>GPS:123519,3902.40,N,07631.20,W,1,06,1.1,12.0,M");
   // What a real channel also carries: other protocols, garbled and over-long lines.
-  Emit(33, "W3XYZ>APRS,WIDE1-1:!3858.00N/07630.00W-some other program");
+  Emit(33, "W3XYZ>TEST,WIDE1-1:!3858.00N/07630.00W-some other program");
   Emit(500, "N3NOISE>TEST:ignored unless OtherPkts is on");
   Emit(700, "AB>TROV:source call too short");
   Emit(800, "W3ANN>TROV:/" + T + "/3858.xxN 07629.40W-garbled report");
