@@ -447,18 +447,22 @@ void Screen::Newline() {
   // Row 25 holds its place: a line end there just returns to column 1.
 }
 
+void Screen::PutAtCursor(unsigned char ch) {
+  PutGlyph(curRow_, curCol_, ch);
+  if (curCol_ < kCols) {
+    ++curCol_;
+  } else {
+    wrapPending_ = true;
+  }
+}
+
 void Screen::Write(std::string_view text) {
   for (unsigned char ch : text) {
     if (wrapPending_) {
       if (curRow_ == kRows) break;  // the bottom row neither wraps nor scrolls
       Newline();
     }
-    PutGlyph(curRow_, curCol_, ch);
-    if (curCol_ < kCols) {
-      ++curCol_;
-    } else {
-      wrapPending_ = true;
-    }
+    PutAtCursor(ch);
   }
   Touch();
 }
@@ -473,12 +477,7 @@ void Screen::WriteAt(int row, int col, std::string_view text) {
   Locate(row, col);
   for (unsigned char ch : text) {
     if (wrapPending_) break;
-    PutGlyph(curRow_, curCol_, ch);
-    if (curCol_ < kCols) {
-      ++curCol_;
-    } else {
-      wrapPending_ = true;
-    }
+    PutAtCursor(ch);
   }
   Touch();
 }

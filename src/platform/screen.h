@@ -101,6 +101,8 @@ class Screen {
 
  private:
   void PutGlyph(int row, int col, unsigned char ch);
+  // One character at the cursor; the cursor moves on or the wrap waits.
+  void PutAtCursor(unsigned char ch);
   void Touch() { ++generation_; }
   void Newline();
   int Ink(int colour) const;  // palette index as stored in this mode
