@@ -14,7 +14,7 @@
 namespace trov {
 
 namespace {
-using Action = std::function<bool(Station&, const std::string&, std::string*)>;
+using Action = ScriptAction;
 
 // The map range keys re-centre on the cursor.
 bool Range(Station& st, float factor) {
@@ -42,8 +42,8 @@ Action MapCommand(void (*command)(Station&)) {
   };
 }
 
-const std::map<std::string, Action>& Actions() {
-  static const std::map<std::string, Action> kActions = {
+ScriptActionTable MapActions() {
+  return {
       {"zoom-out", [](Station& st, const std::string&, std::string*) { return Range(st, 2); }},
       {"zoom-in", [](Station& st, const std::string&, std::string*) { return Range(st, 0.5f); }},
       {"zoom-out8", [](Station& st, const std::string&, std::string*) { return Range(st, 8); }},
@@ -98,6 +98,19 @@ const std::map<std::string, Action>& Actions() {
          return true;
        }},
   };
+}
+
+const ScriptActionTable& Actions() {
+  static const ScriptActionTable kActions = [] {
+    ScriptActionTable table = MapActions();
+    AddTransmitActions(table);
+    AddMessageActions(table);
+    AddListActions(table);
+    AddInstrumentActions(table);
+    AddFileActions(table);
+    AddUiActions(table);
+    return table;
+  }();
   return kActions;
 }
 }  // namespace
@@ -112,6 +125,13 @@ bool RunScriptAction(Station& st, const std::string& name, const std::string& ar
     return false;
   }
   return it->second(st, arg, error);
+}
+
+bool RunAction(Station& st, const std::string& name, const std::string& arg) {
+  auto it = Actions().find(name);
+  if (it == Actions().end()) return false;
+  std::string error;
+  return it->second(st, arg, &error);
 }
 
 }  // namespace trov

@@ -8,7 +8,5 @@ namespace trov {
 void TransmitCycle(Station&) {}
 void SendingNotice(Station&) {}
 void UpdateStatusRow1(Station&) {}
-bool HandleQuery(Station&) { return false; }
-void EchoNewText(Station&) {}
 
 }  // namespace trov

@@ -1,0 +1,8 @@
+// The operator actions of this folder, by name.
+#include "core/script_actions.h"
+
+namespace trov {
+
+void AddFileActions(ScriptActionTable&) {}
+
+}  // namespace trov
