@@ -8,6 +8,9 @@ struct Station;
 void TransmitCycle(Station& st);
 // Shown before every packet the program writes to the TNC.
 void SendingNotice(Station& st);
+// A query for all stations was heard: the beacon and the position become due
+// within the spread (1 for a general query, 0 for a directed one).
+void RescheduleForQuery(Station& st, double spread);
 // Row 1: the ToGo box and the clock.
 void UpdateStatusRow1(Station& st);
 // Queries "?TROV?", "?WX?", "Ping! ": true when the info field was one.
