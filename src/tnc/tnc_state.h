@@ -14,6 +14,10 @@ struct TncState {
   bool AtFormat = false;
   std::string MyAlias;
   std::string TerminalHeading;
+  // terminal mode
+  double IdleLimit = 240;
+  double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it
+  bool LastWasBackspace = false;
 };
 
 }  // namespace trov
