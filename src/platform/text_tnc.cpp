@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tnc/ax25.h"
+
 namespace trov {
 
 namespace {
@@ -22,25 +24,8 @@ std::string TrimCopy(const std::string& s) {
   size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
+bool IsPacketCall(std::string_view text) { return ParseAx25Call(text, nullptr); }
 }  // namespace
-
-bool IsPacketCall(std::string_view text) {
-  size_t dash = text.find('-');
-  std::string_view call = text.substr(0, dash);
-  if (call.empty() || call.size() > 6) return false;
-  for (char c : call)
-    if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
-      return false;
-  if (dash == std::string_view::npos) return true;
-  std::string_view ssid = text.substr(dash + 1);
-  if (ssid.empty() || ssid.size() > 2) return false;
-  int n = 0;
-  for (char c : ssid) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    n = n * 10 + (c - '0');
-  }
-  return n <= 15 && !(ssid.size() == 2 && ssid[0] == '0');
-}
 
 std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* dest) {
   std::vector<std::string> words;

@@ -21,10 +21,6 @@ struct Transmission {
   bool beacon = false;   // the "BT" text sent on the beacon period
 };
 
-// True when TEXT is a call a packet address can carry: 1-6 letters or digits,
-// then optionally "-" and an SSID of 0-15.
-bool IsPacketCall(std::string_view text);
-
 // The digipeater calls of "DEST VIA A,B" (or "DEST V A B"); the destination in *dest.
 std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* dest);
 
