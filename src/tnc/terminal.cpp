@@ -32,6 +32,7 @@ void TerminalPrint(Station& st, const std::string& text, bool& lastCr) {
 }
 
 void Resumed(Station& st) {
+  st.ui.CurrentScreen = "OTHR";
   st.scr().Clear();
   st.scr().WriteLine("TROV HAS RESUMED PROCESSING...");
   st.At(23, 1, "Enter next TROV command...");
@@ -61,6 +62,7 @@ void TncTerminal(Station& st, const std::string& heading) {
   auto& tnc = st.tnc;
   tnc.TerminalHeading = heading;
   SendTncRaw(st, "\x03\r\n");
+  st.ui.CurrentScreen = "COMM";
   s.Clear();
   s.WriteLine(heading);
   s.WriteLine("");
@@ -130,6 +132,7 @@ void TncTerminal(Station& st, const std::string& heading) {
 
 void InstrumentTerminal(Station& st) {
   auto& s = st.scr();
+  st.ui.CurrentScreen = "COMM";
   s.Clear();
   st.At(25, 41, "[ ***  Hit ESC to return to TROV *** ]");
   int col = 0;
@@ -161,6 +164,7 @@ void InstrumentTerminal(Station& st) {
     }
     st.pf.Wait(0.05);
   }
+  st.ui.CurrentScreen = "OTHR";
   s.Clear();
   st.At(23, 1, "Enter next TROV command...");
 }
