@@ -198,8 +198,10 @@ void RunReplay(Station& st, const std::vector<std::string>* file) {
   while (true) {
     if (!st.pf.Running()) throw ProgramExit{0};
     if (!st.map.MapFound) st.At(15, 40, "MAP not FOUND!");
+    bool fresh = true;
     if (f.ReplayPaused && have) {
       st.At(1, 51, " PAUSE!  Hit (P) to continue ");
+      fresh = false;
     } else if (file) {
       if (next >= file->size()) break;
       rec = (*file)[next++];
@@ -223,7 +225,7 @@ void RunReplay(Station& st, const std::vector<std::string>* file) {
     st.cfg.DeadReckon = false;
     PlotStation(st, slot);
     previous = st.map.ShowHeadings ? CourseLineOf(st, st.t.PList[U(slot)]) : CourseLine{};
-    ++f.ReplayShown;
+    if (fresh) ++f.ReplayShown;
     if (auto key = st.pf.ReadKey()) {
       if (!ReplayKey(st, *key, rec)) break;
     }

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Crash safety of every file the station writes: the real program is killed
+# with SIGKILL at random moments while it saves over and over (backup, track
+# history and beacon log appended in the same minute, configuration). Each
+# file left behind must be exactly one of the complete versions a run that
+# was not killed writes, or the version that was there before; never a torn
+# one.
+set -u
+trov=$1
+kills=${2:-24}
+saves=24
+here=$(cd "$(dirname "$0")" && pwd)
+base=$(mktemp -d)
+trap 'rm -rf "$base"' EXIT
+fixture="$here/../scenarios/fixtures/default"
+
+# the script of k saves, each after a new packet changed the tables
+script() {
+  echo "clock 2026-12-23 12:00:00"
+  echo "run 4"
+  for i in $(seq 1 "$1"); do
+    lon=$(printf '%02d' $((i % 60)))
+    echo "tnc W3RUN-$i>TROV,RELAY*:/231200/3858.${lon}N/076${lon}.00W>090/030 runner $i passing mile $i"
+    echo "run 1"
+    echo "do backup-save CRASH"
+    echo "do setup S"
+    echo "key Enter"
+    echo "run 1"
+  done
+}
+
+fresh() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp -r "$fixture/." "$1/"
+  mkdir -p "$1/BAKS" "$1/HSTS" "$1/LOGS"
+  # the copies there before: the old content a kill may leave
+  printf ' 0             0             0             0 \r\n 38.98  76.48  64 \r\n0,0,0\r\n' > "$1/BAKS/CRASH.BK"
+}
+
+files_of() { (cd "$1" && find BAKS HSTS LOGS CFIG504.TRV -type f ! -name '*.tmp~' | sort); }
+
+# the versions of every file: the state after k saves, for k = 0 .. saves
+mkdir -p "$base/versions"
+for k in $(seq 0 $saves); do
+  d="$base/ref"
+  fresh "$d"
+  script "$k" > "$d/run.scn"
+  ( cd "$d" && "$trov" --headless --script run.scn --dir "$d" > /dev/null 2>&1 ) || { echo "reference run $k failed"; exit 1; }
+  for f in $(files_of "$d"); do
+    mkdir -p "$base/versions/$f"
+    cp "$d/$f" "$base/versions/$f/$k"
+  done
+done
+[ "$(ls "$base/versions/BAKS/CRASH.BK" | wc -l)" -gt 10 ] || { echo "the saves wrote too few versions"; exit 1; }
+ls "$base/versions/HSTS"/*.HST > /dev/null 2>&1 || ls "$base/versions/HSTS" | grep -qi hst || { echo "no track history written"; exit 1; }
+
+script $saves > "$base/full.scn"
+start=$(date +%s%N)
+d="$base/timed"; fresh "$d"
+( cd "$d" && "$trov" --headless --script "$base/full.scn" --dir "$d" > /dev/null 2>&1 )
+span=$(( ($(date +%s%N) - start) / 1000 ))  # microseconds of a whole run
+
+torn=0; midway=0
+for n in $(seq 1 "$kills"); do
+  d="$base/kill"
+  fresh "$d"
+  ( cd "$d" && exec "$trov" --headless --script "$base/full.scn" --dir "$d" > /dev/null 2>&1 ) &
+  pid=$!
+  wait_us=$(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
+  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  kill -KILL "$pid" 2> /dev/null && midway=$((midway + 1))
+  wait "$pid" 2> /dev/null
+  for f in $(files_of "$d"); do
+    ok=0
+    if [ "$f" = BAKS/CRASH.BK ] && cmp -s "$d/$f" <(printf ' 0             0             0             0 \r\n 38.98  76.48  64 \r\n0,0,0\r\n'); then ok=1; fi
+    if [ "$f" = CFIG504.TRV ] && cmp -s "$d/$f" "$fixture/CFIG504.TRV"; then ok=1; fi
+    for v in "$base/versions/$f"/*; do
+      [ -f "$v" ] && cmp -s "$d/$f" "$v" && { ok=1; break; }
+    done
+    if [ $ok = 0 ]; then
+      echo "kill $n after ${wait_us} us: $f is no complete version"
+      torn=$((torn + 1))
+    fi
+  done
+done
+echo "crash safety: $kills kills ($midway while saving, a whole run takes ${span} us), $torn torn files"
+[ $torn = 0 ] && [ $midway -ge $((kills / 2)) ]
