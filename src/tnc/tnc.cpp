@@ -4,6 +4,7 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "receive/intake.h"
 #include "transmit/transmit.h"
 
 namespace trov {
@@ -155,13 +156,40 @@ void CheckCommandMode(Station& st) {
   SendTncRaw(st, "\x03");
   PacedPause(st, 0.02);
   SendingNotice(st);
-  std::string reply = ReadTncLine(st, 1);
+  std::string reply = ReadTncReply(st, 1);
   if (reply.empty()) {
     SendTnc(st, "");
     PacedPause(st, 0.02);
-    reply = ReadTncLine(st, 1);
+    reply = ReadTncReply(st, 1);
   }
   if (Right(reply, 4) != "cmd:") st.At(1, 60, " *TNC not respondng*");
+}
+
+bool IsMonitorLine(const std::string& raw) {
+  std::string_view line(raw);
+  if (line.substr(0, 4) == "cmd:" || line.substr(0, 4) == "pms:") line.remove_prefix(4);
+  const size_t gt = line.find('>');
+  if (gt == std::string_view::npos || gt < 3 || gt > 9) return false;
+  const size_t colon = line.find(':', gt);
+  if (colon == std::string_view::npos || colon == gt + 1) return false;
+  return line.substr(0, colon).find(' ') == std::string_view::npos;
+}
+
+std::string ReadTncReply(Station& st, double timeout) {
+  // a packet flood cannot keep the reader here: after a few it gives up
+  for (int held = 0; held < 8; ++held) {
+    std::string reply = ReadTncLine(st, timeout);
+    if (!IsMonitorLine(reply)) return reply;
+    st.tnc.HeldLines.push_back(reply);
+  }
+  st.tnc.TncReply.clear();
+  return "";
+}
+
+void ReleaseHeldLines(Station& st) {
+  std::vector<std::string> lines;
+  lines.swap(st.tnc.HeldLines);
+  for (const auto& l : lines) HandleTncLine(st, l);
 }
 
 void DropDtr(Station& st) { st.tncPort.SetModemControl(st.tncPort.ModemControl() & ~kDtr); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace trov {
 
@@ -14,6 +15,9 @@ struct TncState {
   bool AtFormat = false;
   std::string MyAlias;
   std::string TerminalHeading;
+  // Monitored packets that came while a command reply was awaited; the
+  // intake gets them once the command exchange is over.
+  std::vector<std::string> HeldLines;
 };
 
 }  // namespace trov
