@@ -14,6 +14,8 @@ struct TncState {
   double DtrDropTime = 0;
   bool AtFormat = false;
   std::string MyAlias;
+  // The own comment that the WIDE alias text stands in for while it is set.
+  std::string WideKeptComment;
   std::string TerminalHeading;
   // Monitored packets that came while a command reply was awaited; the
   // intake gets them once the command exchange is over.
