@@ -20,6 +20,10 @@ struct TncState {
   // Monitored packets that came while a command reply was awaited; the
   // intake gets them once the command exchange is over.
   std::vector<std::string> HeldLines;
+  // terminal mode
+  double IdleLimit = 240;
+  double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it
+  bool LastWasBackspace = false;
 };
 
 }  // namespace trov
