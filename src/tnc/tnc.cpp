@@ -172,9 +172,18 @@ void CheckCommandMode(Station& st) {
   if (Right(reply, 4) != "cmd:") st.At(1, 60, " *TNC not respondng*");
 }
 
+namespace {
+// Length of the command prompts ("cmd:", "pms:") in front of a line.
+size_t PromptLength(std::string_view line) {
+  size_t n = 0;
+  while (line.substr(n, 4) == "cmd:" || line.substr(n, 4) == "pms:") n += 4;
+  return n;
+}
+}  // namespace
+
 bool IsMonitorLine(const std::string& raw) {
   std::string_view line(raw);
-  if (line.substr(0, 4) == "cmd:" || line.substr(0, 4) == "pms:") line.remove_prefix(4);
+  line.remove_prefix(PromptLength(line));
   const size_t gt = line.find('>');
   if (gt == std::string_view::npos || gt < 3 || gt > 9) return false;
   const size_t colon = line.find(':', gt);
@@ -187,7 +196,13 @@ std::string ReadTncReply(Station& st, double timeout) {
   for (int held = 0; held < 8; ++held) {
     std::string reply = ReadTncLine(st, timeout);
     if (!IsMonitorLine(reply)) return reply;
-    st.tnc.HeldLines.push_back(reply);
+    // the prompt that came just before the packet is the reply
+    const size_t prompt = PromptLength(reply);
+    st.tnc.HeldLines.push_back(reply.substr(prompt));
+    if (prompt > 0) {
+      st.tnc.TncReply = reply.substr(0, prompt);
+      return st.tnc.TncReply;
+    }
   }
   st.tnc.TncReply.clear();
   return "";

@@ -156,16 +156,21 @@ TEST(TransmitPosition, NoPositionYetIsNeverSentNorGivenToTheTnc) {
 }
 
 TEST(TransmitBeacon, PacketHeardWhileWaitingForACommandReplyReachesTheIntake) {
-  TxRig r;
-  r.st.tx.PositNextTime = r.start + 100000;
-  // the TNC prints a packet where the reply to Ctrl-C would be
-  r.tnc->Feed("W1ABC>TROV,RELAY*:Hello from the bay\rcmd:\r");
-  r.st.tx.BeaconNextTime = r.st.Clock() - 1;
-  TransmitCycle(r.st);
-  EXPECT_EQ(r.L("W1ABC"), "W1ABC     231000 Hello from the bay");
-  EXPECT_TRUE(r.st.tnc.HeldLines.empty());
-  // and the prompt after it was still taken as the reply
-  EXPECT_EQ(RTrim(r.st.scr().RowText(1)).find("*TNC not respondng*"), std::string::npos);
+  // the TNC prints a packet where the reply to Ctrl-C would be: on a line of
+  // its own, or straight behind the prompts it printed
+  for (const char* tnc : {"W1ABC>TROV,RELAY*:Hello from the bay\rcmd:\r",
+                          "\r\ncmd:cmd:W1ABC>TROV,RELAY*:Hello from the bay\r"}) {
+    TxRig r;
+    r.st.tx.PositNextTime = r.start + 100000;
+    r.tnc->Feed(tnc);
+    r.st.tx.BeaconNextTime = r.st.Clock() - 1;
+    TransmitCycle(r.st);
+    EXPECT_EQ(r.L("W1ABC"), "W1ABC     231000 Hello from the bay") << tnc;
+    EXPECT_EQ(r.st.t.LHeader[1].substr(0, 18), "W1ABC>TROV,RELAY*:") << tnc;
+    EXPECT_TRUE(r.st.tnc.HeldLines.empty());
+    // and the prompt was still taken as the reply
+    EXPECT_EQ(RTrim(r.st.scr().RowText(1)).find("*TNC not respondng*"), std::string::npos) << tnc;
+  }
 }
 
 TEST(TransmitToGo, ValueFormat) {
