@@ -392,6 +392,22 @@ TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
   }
 }
 
+TEST(TransmitObjects, AHeardObjectRetransmittedCannotCommandTheTnc) {
+  TxRig r;
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+  r.st.tx.NetconOn = true;
+  // another station's object whose comment hides a Ctrl-C and a TNC command
+  r.Hear("W1ABC>TROV:EVIL     *231000/3855.00N/07642.00Wh\x03" "BT pwned");
+  const int j = FindP(r.st.t, StationKey("EVIL"));
+  ASSERT_GT(j, 0) << r.Label();
+  r.st.t.ObjNextTime[static_cast<size_t>(j)] = r.st.Clock() - 1;
+  TransmitCycle(r.st);
+  r.Collect();
+  ASSERT_EQ(r.sent.size(), 1u);
+  EXPECT_EQ(r.sent[0].text.find('^'), std::string::npos) << r.sent[0].text;
+  EXPECT_EQ(r.sent[0].text.rfind("EVIL     *231000/3855.00N/07642.00Wh", 0), 0u) << r.sent[0].text;
+}
+
 TEST(TransmitObjects, EnteredObjectRepeatsOnItsPeriodAndTheToGoBoxFollows) {
   TxRig r;
   r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
