@@ -101,6 +101,7 @@ bool ReadConfig(Station& st) {
   if (has(22)) c.DfMode = Number(line(22));
   if (has(23)) c.StreetsMode = Flag(line(23));
   if (has(24)) c.InstPeriod = Number(line(24));
+  if (c.InstPeriod < 1) c.InstPeriod = 1;  // the DF hit counts divide by it
   if (has(25)) c.InstrTxPeriod = Number(line(25));
   if (has(26)) c.DgpsOn = Flag(line(26));
   if (has(28)) c.UtcOffset = Number(line(28));
@@ -123,7 +124,11 @@ bool ReadConfig(Station& st) {
 std::vector<std::string> ConfigLines(const Station& st) {
   const auto& c = st.cfg;
   std::vector<std::string> L;
-  L.push_back(RTrim(st.t.PList[0]));
+  // the WIDE alias lasts for the session: the file keeps the own comment
+  std::string own = st.t.PList[0];
+  if (!st.tnc.WideKeptComment.empty() && Upper(Cols(own, 45, 48)) == "WIDE")
+    PutCols(own, 45, st.tnc.WideKeptComment, kPRecLen);
+  L.push_back(RTrim(own));
   L.push_back(c.TncPortName);
   L.push_back(c.TncMode);
   L.push_back(FlagText(c.TncIsAEA));
