@@ -350,6 +350,9 @@ void ScenarioRunner::OnDeadline() {
       return;
     }
     Execute(c);
+    // A command that waited (a menu, a pause) ran the lines after it during
+    // its wait; when one of them was a run, the script goes on after it.
+    if (pf_.Deadline() > pf_.clock().Now()) return;
   }
   throw ProgramExit{0};
 }

@@ -120,15 +120,17 @@ TEST(MsgAck, AckAndRejMarkTheirMessageAndBringTheNextForward) {
   EXPECT_EQ(t.MsgOutList[1], "W3ABC    *ACK*  one{3");
   EXPECT_TRUE(MessageAcknowledged(t.MsgOutList[1]));
   EXPECT_EQ(t.MsgOutList[2], "K3XYZ    :other station{3");  // same number, other station
-  EXPECT_DOUBLE_EQ(t.MsgNextTime[3], s.st.Clock() - 1);       // the next one to W3ABC: due now
-  EXPECT_DOUBLE_EQ(t.MsgPeriod[3], 8);
+  // the next one to W3ABC was made due with period 8 and went out at once
+  // (the pass then lengthened its period to 14)
+  EXPECT_NE(s.tnc->TakeSent().find("W3ABC    :second one{4\r"), std::string::npos);
+  EXPECT_DOUBLE_EQ(t.MsgPeriod[3], 14);
   EXPECT_DOUBLE_EQ(t.MsgNextTime[4], 50000);  // only the first waiting one
   EXPECT_EQ(t.MsgInCount, 0);                 // an acknowledgement is not stored
-  EXPECT_EQ(s.tnc->TakeSent(), "");           // nor acknowledged
   EXPECT_EQ(Row(s, 20), "To W3ABC    *ACK*  one");
 
   s.Hear("K3XYZ>TROV:N0CALL   :REJ3");
   EXPECT_EQ(t.MsgOutList[2], "K3XYZ    *REJ*  station{3");
+  EXPECT_EQ(s.tnc->TakeSent().find(":ack"), std::string::npos);  // no answer to an answer
 
   // a second ack for the same number marks nothing more
   const auto before = t.MsgOutList;
@@ -241,8 +243,9 @@ TEST(MsgEntry, NumbersWrapAfterNineAndTheScheduleStartsDue) {
   EnterMessage(s.st);
   ASSERT_EQ(t.MsgOutCount, 1);
   EXPECT_EQ(t.MsgOutList[1], "W3ABC    :first{9");
-  EXPECT_DOUBLE_EQ(t.MsgNextTime[1], s.st.Clock() - 1);
-  EXPECT_DOUBLE_EQ(t.MsgPeriod[1], 8);
+  // due at once with period 8: the pass sent it and lengthened the period
+  EXPECT_NE(s.tnc->TakeSent().find("W3ABC    :first{9\r"), std::string::npos);
+  EXPECT_DOUBLE_EQ(t.MsgPeriod[1], 14);
   EXPECT_EQ(RTrim(t.AllList[t.AllCount]), ">W3ABC    :first{9");
   Type(s, {"", "second"});  // Enter alone keeps the previous addressee
   EnterMessage(s.st);

@@ -178,14 +178,23 @@ TEST(Morse, EchoOfABeaconRenderedToWavKeepsItsLengths) {
 
 TEST(Queries, GeneralWeatherAndPingAreNotStored) {
   RxStation s;
-  s.st.tx.BeaconNextTime = s.st.tx.PositNextTime = s.st.Clock() + 500;
-  for (const char* q : {"W3ABC>TROV:?TROV?", "W3ABC>TROV:?trov? all stations", "W3ABC>TROV:Ping! 1 2 3"}) {
+  auto& x = s.st.tx;
+  x.BeaconNextTime = x.PositNextTime = s.st.Clock() + 500;
+  s.Hear("W3ABC>TROV:Ping! 1 2 3");
+  EXPECT_EQ(s.L("W3ABC"), "W3ABC     231000 NEW");
+  EXPECT_DOUBLE_EQ(x.PositNextTime, s.st.Clock() + 500);  // a ping is no query
+  for (const char* q : {"W3ABC>TROV:?TROV?", "W3ABC>TROV:?trov? all stations"}) {
+    x.BeaconNextTime = x.PositNextTime = s.st.Clock() + 500;
     s.Hear(q);
     EXPECT_EQ(s.L("W3ABC"), "W3ABC     231000 NEW") << q;
     EXPECT_EQ(s.st.t.AllCount, 0) << q;
+    // within 5 s and a random spread below 60 s (on VHF)
+    EXPECT_GE(x.BeaconNextTime, s.st.Clock() + 5) << q;
+    EXPECT_LT(x.BeaconNextTime, s.st.Clock() + 65) << q;
+    EXPECT_DOUBLE_EQ(x.PositNextTime, x.BeaconNextTime) << q;
   }
-  EXPECT_DOUBLE_EQ(s.st.tx.PositNextTime, s.st.Clock() + 500);  // ping is no query
 
+  x.BeaconNextTime = x.PositNextTime = s.st.Clock() + 500;
   s.Hear("W3ABC>TROV:?WX?");
   EXPECT_EQ(s.L("W3ABC"), "W3ABC     231000 NEW");
   EXPECT_GE(s.st.tx.PositNextTime, s.st.Clock());
@@ -202,6 +211,17 @@ TEST(Queries, GeneralWeatherAndPingAreNotStored) {
   EXPECT_EQ(s.st.t.LCount, 1);
   EXPECT_EQ(s.st.t.AllCount, 0);
   EXPECT_EQ(s.tnc->TakeSent(), "");
+}
+
+TEST(Queries, DirectedQueryAnswersWithoutSpreadAndIsStillAMessage) {
+  RxStation s;
+  auto& x = s.st.tx;
+  x.BeaconNextTime = x.PositNextTime = s.st.Clock() + 500;
+  s.Hear("W3ABC>TROV:N0CALL   :?TROV? where are you{5");
+  EXPECT_DOUBLE_EQ(x.BeaconNextTime, s.st.Clock() + 5);
+  EXPECT_DOUBLE_EQ(x.PositNextTime, s.st.Clock() + 5);
+  EXPECT_EQ(s.st.t.MsgInCount, 1);
+  EXPECT_EQ(s.tnc->TakeSent(), "W3ABC    :ack5\r");
 }
 
 TEST(Queries, DgpsForwardedOnlyAsCorrectionData) {
