@@ -95,6 +95,9 @@ xpid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { fail "Xvfb did not start"; cat "$work/xvfb.err"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
+# the window system's libraries keep some memory to the end; the sanitizer
+# build still checks the headless starts above for leaks
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 windowed_failure() {  # code pattern description args...
   local want=$1 pattern=$2 what=$3
