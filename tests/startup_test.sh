@@ -64,7 +64,9 @@ cmp -s "$data/MAPS/CHES12.MAP" "$work/ches12.kept" || fail "second start: an edi
 mkdir -p "$work/empty" "$work/nomaps"
 printf '38\r\n76\r\n64\r\n0\r\n* BEGIN *\r\nGONE.MAP,38,76,100\r\n' > "$work/nomaps/MAPLIST.TRV"
 cp "$src/data/demo/CFIG504.TRV" "$work/nomaps/"  # past the questions to the map
-mkdir -p "$work/unreadable/MAPLIST.TRV"
+mkdir -p "$work/unreadable/MAPLIST.TRV" "$work/nolist"
+printf '38\r\n76\r\n64\r\n0\r\n* BEGIN *\r\n' > "$work/nolist/MAPLIST.TRV"
+cp "$src/data/demo/CFIG504.TRV" "$work/nolist/"
 echo "a file" > "$work/afile"
 expect_failure() {  # code pattern description args...
   local want=$1 pattern=$2 what=$3
@@ -80,6 +82,8 @@ expect_failure 1 "can't run without MAPLIST.TRV: $work/unreadable/MAPLIST.TRV: i
   "unreadable catalog" "$trov" --headless --run 5 --dir "$work/unreadable"
 expect_failure 1 "no map file of MAPLIST.TRV could be opened: $work/nomaps/MAPS/GONE.MAP" \
   "no map file" "$trov" --headless --run 5 --dir "$work/nomaps"
+expect_failure 1 "no map file of MAPLIST.TRV could be opened: $work/nolist/MAPLIST.TRV: lists no maps" \
+  "catalog without maps" "$trov" --headless --run 5 --dir "$work/nolist"
 expect_failure 2 "cannot make the data directory $work/afile/trov" \
   "data directory that cannot be made" env XDG_DATA_HOME="$work/afile" "$trov" --headless --run 5
 expect_failure 2 "data directory $work/none does not exist" \
