@@ -12,19 +12,6 @@
 
 namespace trov {
 
-namespace {
-std::string UpperCopy(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string TrimCopy(const std::string& s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-}  // namespace
-
 bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std::string* error) {
   std::istringstream in(content);
   std::string raw;
@@ -52,7 +39,9 @@ bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std
 }
 
 SimTnc::SimTnc(std::vector<TrafficLine> traffic, double speed)
-    : traffic_(std::move(traffic)), speed_(speed > 0 ? speed : 1) {}
+    : traffic_(std::move(traffic)), speed_(speed > 0 ? speed : 1) {
+  tnc_.OnSend([this](const Transmission& t) { sent_.push_back(t); });
+}
 
 void SimTnc::Advance(double elapsed) {
   while (next_ < traffic_.size() && traffic_[next_].at <= elapsed * speed_) {
@@ -63,76 +52,7 @@ void SimTnc::Advance(double elapsed) {
     Hear(text);
     ++next_;
   }
-}
-
-void SimTnc::Hear(const std::string& line) { Print(line + LineEnd()); }
-
-std::string SimTnc::TakeOutput() {
-  std::string s;
-  s.swap(out_);
-  return s;
-}
-
-void SimTnc::Receive(std::string_view bytes, double elapsed) {
-  for (char c : bytes) {
-    if (c == '\x03') {  // Ctrl-C: command mode from anywhere
-      converse_ = false;
-      line_.clear();
-      Print("\r\ncmd:");
-      continue;
-    }
-    if (c == '\n') continue;
-    if (c != '\r') {
-      if (line_.size() < 512) line_ += c;
-      continue;
-    }
-    std::string line;
-    line.swap(line_);
-    if (converse_) {
-      if (!line.empty()) sent_.push_back({elapsed, unproto_, line});
-    } else {
-      Command(line, elapsed);
-    }
-  }
-}
-
-void SimTnc::Command(const std::string& line, double) {
-  commands_.push_back(line);
-  if (echo_) Print(line + "\r\n");
-  const std::string t = TrimCopy(line);
-  const size_t sp = t.find(' ');
-  const std::string verb = UpperCopy(t.substr(0, sp));
-  const std::string arg = sp == std::string::npos ? "" : TrimCopy(t.substr(sp + 1));
-  const std::string uarg = UpperCopy(arg);
-  auto answer = [&](const std::string& s) { Print(s + "\r\n"); };
-  if (verb.empty()) {
-  } else if (verb == "CONV" || verb == "CONVERSE" || verb == "K") {
-    converse_ = true;
-    return;  // no prompt in converse mode
-  } else if (verb == "UN" || verb == "UNPROTO") {
-    if (arg.empty()) {
-      answer("UNPROTO " + unproto_);
-    } else {
-      unproto_ = uarg;
-      // "TROV via" with no path leaves the destination alone
-      if (unproto_.size() > 4 && unproto_.compare(unproto_.size() - 4, 4, " VIA") == 0)
-        unproto_.resize(unproto_.size() - 4);
-    }
-  } else if (verb == "MYCALL" || verb == "MY") {
-    if (arg.empty()) answer("MYCALL " + mycall_);
-    else mycall_ = uarg;
-  } else if (verb == "BT" || verb == "BTEXT") {
-    if (arg.empty()) answer("BTEXT " + btext_);
-    else btext_ = arg;
-  } else if (verb == "B" || verb == "BEACON") {
-    if (arg.empty()) answer("BEACON " + beaconEvery_);
-    else beaconEvery_ = uarg;
-  } else if (verb == "ECHO") {
-    echo_ = uarg != "OFF";
-  } else if (verb == "AUTOLF" || verb == "ALFD") {
-    autoLf_ = uarg != "OFF";
-  }
-  Print("cmd:");
+  tnc_.Tick(elapsed);
 }
 
 namespace {

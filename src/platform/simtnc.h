@@ -1,7 +1,7 @@
-// The simulated TNC: answers the command set the station uses, records what
-// it transmits in converse mode, and prints monitored packets from a traffic
-// file at their times. The same engine serves the "sim:" port kind and the
-// stand-alone tool that offers it on a pseudo-terminal.
+// The simulated TNC: the text TNC that records what it transmits in converse
+// mode and prints monitored packets from a traffic file at their times. The
+// same engine serves the "sim:" port kind and the stand-alone tool that offers
+// it on a pseudo-terminal.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/serial.h"
+#include "platform/text_tnc.h"
 
 namespace trov {
 
@@ -26,58 +27,39 @@ struct TrafficLine {
 // are skipped; \r \n \t \\ \xNN escapes in LINE stand for those bytes.
 bool ParseTraffic(const std::string& content, std::vector<TrafficLine>* out, std::string* error);
 
-struct Transmission {
-  double at = 0;         // seconds since the start
-  std::string unproto;   // destination and path, e.g. "TROV VIA RELAY"
-  std::string text;
-};
-
 class SimTnc {
  public:
   // speed > 1 plays the traffic that many times faster.
   SimTnc(std::vector<TrafficLine> traffic, double speed = 1);
 
   // Bytes from the station at elapsed seconds since the start.
-  void Receive(std::string_view bytes, double elapsed);
-  // Queues the traffic lines due by elapsed seconds since the start.
+  void Receive(std::string_view bytes, double elapsed) { tnc_.Receive(bytes, elapsed); }
+  // Queues the traffic lines due by elapsed seconds since the start, and the beacon.
   void Advance(double elapsed);
   // A packet heard now, printed like the traffic.
-  void Hear(const std::string& line);
+  void Hear(const std::string& line) { tnc_.Hear(line); }
   // Gives the DDHHMM that a "{TIME}" in a traffic line stands for, so
   // recorded traffic carries the time it is played at.
   void SetStamp(std::function<std::string()> stamp) { stamp_ = std::move(stamp); }
   // What the TNC has printed since the last call.
-  std::string TakeOutput();
+  std::string TakeOutput() { return tnc_.TakeOutput(); }
 
-  bool Converse() const { return converse_; }
+  bool Converse() const { return tnc_.Converse(); }
   bool TrafficDone() const { return next_ >= traffic_.size(); }
-  const std::string& Unproto() const { return unproto_; }
-  const std::string& MyCall() const { return mycall_; }
-  const std::string& BeaconText() const { return btext_; }
+  const std::string& Unproto() const { return tnc_.Unproto(); }
+  const std::string& MyCall() const { return tnc_.MyCall(); }
+  const std::string& BeaconText() const { return tnc_.BeaconText(); }
   const std::vector<Transmission>& Transmitted() const { return sent_; }
   // Every command line taken in command mode, as typed.
-  const std::vector<std::string>& Commands() const { return commands_; }
+  const std::vector<std::string>& Commands() const { return tnc_.Commands(); }
 
  private:
-  void Command(const std::string& line, double elapsed);
-  void Print(const std::string& text) { out_ += text; }
-  std::string LineEnd() const { return autoLf_ ? "\r\n" : "\r"; }
-
+  TextTnc tnc_;
   std::vector<TrafficLine> traffic_;
   std::function<std::string()> stamp_;
   double speed_;
   size_t next_ = 0;
-  bool converse_ = false;
-  bool echo_ = true;
-  bool autoLf_ = true;
-  std::string unproto_ = "CQ";
-  std::string mycall_ = "NOCALL";
-  std::string btext_;
-  std::string beaconEvery_ = "0";
-  std::string line_;
-  std::string out_;
   std::vector<Transmission> sent_;
-  std::vector<std::string> commands_;
 };
 
 // "sim:FILE[,speed=N][,log=PATH]" opens a simulated TNC playing FILE from the
