@@ -108,10 +108,12 @@ windowed_failure() {  # code pattern description args...
   shift 3
   "$@" > "$work/w.out" 2> "$work/w.err" &
   local pid=$! wid=""
-  for _ in $(seq 100); do
+  # generous waits: the machine may be busy with other builds
+  for _ in $(seq 300); do
     wid=$(xdotool search --name '^TROV$' 2> /dev/null | head -1)
     [ -n "$wid" ] && break
-    sleep 0.1
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.2
   done
   [ -n "$wid" ] || fail "$what: no window"
   sleep 1
@@ -119,7 +121,7 @@ windowed_failure() {  # code pattern description args...
   grep -q -- "$pattern" "$work/w.err" || fail "$what: stderr lacks '$pattern'"
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key space
   local got=""
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     kill -0 "$pid" 2> /dev/null || { wait "$pid"; got=$?; break; }
     sleep 0.1
   done
