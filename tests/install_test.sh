@@ -8,13 +8,7 @@ set -u
 mode=$1
 build=$2
 src=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+source "$(dirname "$0")/testlib.sh"
 
 # The files every installation has, below the prefix.
 files=(bin/trov bin/trov-simtnc share/trov/maps/MAPLIST.TRV share/trov/maps/MAPS/WORLD.MAP

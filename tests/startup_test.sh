@@ -6,18 +6,9 @@
 set -u
 trov=$1
 src=$2
-work=$(mktemp -d)
+source "$(dirname "$0")/testlib.sh"
 xpid=""
-cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+cleanup_extra() { [ -n "$xpid" ] && kill "$xpid" 2> /dev/null; }
 home=$work/home
 mkdir -p "$home"
 data=$home/.local/share/trov
