@@ -14,38 +14,49 @@ mkdir -p "$home"
 data=$home/.local/share/trov
 as_operator() { env -u XDG_DATA_HOME HOME="$home" "$trov" "$@"; }
 
-# --- first start: the folder is made with the bundled maps, then the questions
+# --- first start: the folder is made with the bundled maps, then the
+# questions; the answers are saved with SETUP SAVE (Alt-S, S, the extension
+# left empty)
 cat > "$work/first.scn" << 'EOF'
 run 2
 dump screen
 dump vars MapCount QthPending CurrentScreen
 type W1AW
+type N
+type 0
+type N
+run 2
+key Alt-S
+key S
+type
+run 2
 EOF
 as_operator --script "$work/first.scn" > "$work/first.out" 2> "$work/first.err"
 code=$?
 [ "$code" = 0 ] || fail "first start: exit $code"
 for sub in BAKS HSTS LOGS MAPS; do [ -d "$data/$sub" ] || fail "first start: no $sub in $data"; done
-diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS > /dev/null ||
+diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS -x CFIG504.TRV > /dev/null ||
   fail "first start: the map set in $data differs from $src/data/maps"
 grep -q "Enter your  CALLSIGN or USERID ?" "$work/first.out" || fail "first start: no first-run question"
 want=$(grep -c '\.MAP,' "$src/data/maps/MAPLIST.TRV")
 grep -qx "MapCount=$want" "$work/first.out" || fail "first start: MapCount is not $want"
 grep -q "made the data directory $data" "$work/first.err" || fail "first start: no word of the new folder"
+[ -f "$data/CFIG504.TRV" ] || { fail "first start: SETUP SAVE wrote no $data/CFIG504.TRV"; cat "$work/first.out"; }
 
-# --- second start: the operator's saved configuration is found, no questions;
-# the folder as the operator left it is not overwritten
-cp "$src/data/demo/CFIG504.TRV" "$data/"
+# --- second start: the saved configuration is found, no questions; the
+# folder as the operator left it is not overwritten
 echo "edited by the operator" >> "$data/MAPS/CHES12.MAP"
 cp "$data/MAPS/CHES12.MAP" "$work/ches12.kept"
 cat > "$work/second.scn" << 'EOF'
 run 2
-dump vars MyCall QthPending CurrentScreen MapCount
+dump vars MyCall TncPortName QthPending CurrentScreen MapCount
 dump screen
 EOF
 as_operator --script "$work/second.scn" > "$work/second.out" 2> "$work/second.err"
 code=$?
 [ "$code" = 0 ] || fail "second start: exit $code"
-grep -qx "MyCall=W3DEMO" "$work/second.out" || fail "second start: configuration not read"
+grep -qx "MyCall=W1AW" "$work/second.out" || fail "second start: configuration not read"
+grep -qx "TncPortName=NONE" "$work/second.out" || fail "second start: the TNC answer was not kept"
 grep -q "CALLSIGN or USERID" "$work/second.out" && fail "second start: asked the first-run questions again"
 grep -qx "MapCount=$want" "$work/second.out" || fail "second start: maps not found"
 grep -q "made the data directory" "$work/second.err" && fail "second start: made the folder again"
