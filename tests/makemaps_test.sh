@@ -72,18 +72,15 @@ cp "$src/data/demo/CFIG504.TRV" "$maps/"
   for r in 1024 512 256 128 64 32 16 8; do
     echo "do view 53.55 -9.99 $r"
     echo "run 1"
+    echo "dump vars CurrentMapName"
     echo "dump screen"
   done
 } > "$work/views.scn"
 "$trov" --headless --script "$work/views.scn" --dir "$maps" > "$work/views.out" 2>&1 ||
   { fail "the station at the Hamburg views"; cat "$work/views.out"; }
-n=0
-for r in 1024 512 256 128 64 32 16 8; do
-  n=$((n + 1))
-  screen=$(awk -v n="$n" '/^== screen/{k++} k==n' "$work/views.out")
-  m=$((r * 3 / 2))
-  grep -q "HAMB$m.MAP" <<< "$screen" || fail "view range $r: HAMB$m.MAP not drawn"
-done
+chosen=$(grep '^CurrentMapName=' "$work/views.out" | cut -d= -f2 | tr '\n' ' ')
+[ "$chosen" = "HAMB1536.MAP HAMB768.MAP HAMB384.MAP HAMB192.MAP HAMB96.MAP HAMB48.MAP HAMB24.MAP HAMB12.MAP " ] ||
+  fail "maps chosen from 1024 down to 8 miles: $chosen"
 awk '/^== screen/{k++} k==1' "$work/views.out" | grep -q "Berlin" || fail "no Berlin at 1024 miles"
 awk '/^== screen/{k++} k==8' "$work/views.out" | grep -q "Hamburg" || fail "no Hamburg at 8 miles"
 
