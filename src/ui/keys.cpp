@@ -135,7 +135,7 @@ void SingleKey(Station& st, const std::string& k) {
     RecallView(st, c - '0');
   } else if (c == 14) {  // Ctrl-N
     st.tx.NetconOn = !st.tx.NetconOn;
-    if (!st.tx.NetconOn) st.At(24, 1, Blanks(79));
+    if (!st.tx.NetconOn) st.At(24, 1, Blanks(80));  // the whole warning goes
   } else if (c == '\t') {
     ShowSetupLine(st);
   }
@@ -219,7 +219,9 @@ void CommonEnding(Station& st, const std::string& key) {
     st.map.ShowAllSymbols = true;
   }
   if (ui.CurrentScreen == "VIEW") ShowViewBanner(st);
-  if (key != Ext(scan::Up) && key != Ext(scan::Down) && key != Ext(scan::F1)) ui.HelpStep = 0;
+  // the HELPs menu starts the on-screen help from ? as well as from F1
+  if (key != Ext(scan::Up) && key != Ext(scan::Down) && key != Ext(scan::F1) && key != "?")
+    ui.HelpStep = 0;
 }
 
 }  // namespace
