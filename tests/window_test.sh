@@ -13,7 +13,7 @@ command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "no Xvfb
 work=$(mktemp -d /tmp/trov-window.XXXXXX)
 data=$work/data
 shots=${TROV_WINDOW_SHOTS:-$work/shots}
-mkdir -p "$data" "$shots"
+mkdir -p "$data"/{BAKS,HSTS,LOGS} "$shots"
 cp -r "$src/data/maps/." "$data/"
 cp "$src/data/demo/traffic.txt" "$data/"
 xvfb_pid=""
@@ -95,12 +95,14 @@ head -1 "$data/CFIG504.TRV" | grep -q '^N0TST ' || die "the configuration does n
 sed -n 28p "$data/CFIG504.TRV" | grep -q -- '-5' || die "the configuration does not hold the zone"
 
 # Closing the window (the window system's close arrives as SDL's quit event,
-# as SIGTERM does here, there being no window manager): the station ends.
+# as SIGTERM does here, there being no window manager): the station quits
+# as Q does, saving its backup.
 kill -TERM "$trov_pid"
 waitfor 30 "the station did not end when its window closed" sh -c "! kill -0 $trov_pid 2> /dev/null"
 wait "$trov_pid"
 code=$?
 trov_pid=""
 [ "$code" = 0 ] || die "exit code $code after closing"
+[ -s "$data/BAKS/BACKUP.BK" ] || die "closing the window saved no BACKUP.BK"
 echo "window test passed; pictures: $(ls "$shots" | tr '\n' ' ')"
 exit 0

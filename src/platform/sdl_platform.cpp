@@ -62,6 +62,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init(std::string* error) {
+  std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -79,7 +80,6 @@ bool SdlPlatform::Init(std::string* error) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   SDL_StartTextInput();
-  std::signal(SIGUSR1, AskSnapshot);
 
   // Sound is a nicety: without a device the station runs silent.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

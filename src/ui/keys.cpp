@@ -229,8 +229,9 @@ void CommonEnding(Station& st, const std::string& key) {
 void HandleKey(Station& st) {
   auto& ui = st.ui;
   if (st.pf.TakeCloseRequest()) {
-    // closing the window is Q, already answered
-    if (!RunAction(st, "quit", "Y")) throw ProgramExit{0};
+    // closing the window is Q, answered: quit, then the beacon period and
+    // the backup name as they stand (a second close ends it regardless)
+    if (!RunAction(st, "quit", "Q\r")) throw ProgramExit{0};
     return;
   }
   auto k = st.pf.ReadKey();
