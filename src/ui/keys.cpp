@@ -242,6 +242,7 @@ void HandleKey(Station& st) {
   }
   if (k->empty()) return;
   ui.CommandKey = Upper(*k);
+  st.lists.EntryMode.clear();  // the add-object mark
   const char c0 = (*k)[0];
   ui.KeyNumber = (c0 >= '0' && c0 <= '9') ? c0 - '0' : 0;
   ui.ScanCode = ui.CommandKey.size() > 1 ? ui.CommandKey.substr(1, 1) : "";
