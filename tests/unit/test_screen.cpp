@@ -377,7 +377,12 @@ TEST(ScreenClip, FarAwayAndBrokenCoordinatesNeverEscapeTheBuffer) {
 
   const auto secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+#ifndef __SANITIZE_ADDRESS__
+  // (under the sanitizer every pixel costs many times more: the bound says nothing there)
   EXPECT_LT(secs, 2.0) << "clipping should skip the far parts, not walk them";
+#else
+  (void)secs;
+#endif
 }
 
 // ---------------------------------------------------------------- export
