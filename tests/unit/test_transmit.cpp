@@ -356,6 +356,107 @@ TEST(TransmitToGo, BoxShowsEachValueAndTheClock) {
   EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(51), "At 1000  OFF! B42 P3");
 }
 
+TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
+  struct Case {
+    char type;
+    bool uplinks, netcon;
+    const char* sent;  // "" when the entry is not sent
+  } cases[] = {
+      {'+', true, false, "EOC      *231000/3855.00N/07642.00Wh field hospital"},
+      {'_', true, false, "EOC      _231000/3855.00N/07642.00Wh field hospital"},  // deleted
+      {'*', true, false, ""},  // another station's object
+      {'*', true, true, "EOC      *231000/3855.00N/07642.00Wh field hospital"},  // NETCON
+      {'+', false, false, ""},  // uplinks off
+      {'/', true, true, ""},    // a station, not an object
+  };
+  for (const auto& c : cases) {
+    TxRig r;
+    r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+    AddOwnObject(r, r.start - 1, 5);
+    r.st.t.PList[1][17] = c.type;
+    r.st.cfg.UplinksOn = c.uplinks;
+    r.st.tx.NetconOn = c.netcon;
+    r.st.ui.CommandKey.clear();
+    TransmitCycle(r.st);
+    r.Collect();
+    const std::string what = std::string(1, c.type) + (c.uplinks ? " up" : "") + (c.netcon ? " netcon" : "");
+    if (*c.sent) {
+      ASSERT_EQ(r.sent.size(), 1u) << what;
+      EXPECT_EQ(r.sent[0].text, c.sent) << what;
+      EXPECT_EQ(r.st.t.ObjPeriod[1], 9.5) << what;  // 1.5 x 5 + 2
+      EXPECT_TRUE(r.st.tx.ObjectsActive);
+    } else {
+      EXPECT_TRUE(r.sent.empty()) << what;
+      EXPECT_FALSE(r.st.tx.ObjectsActive) << what;
+    }
+  }
+}
+
+TEST(TransmitObjects, AHeardObjectRetransmittedCannotCommandTheTnc) {
+  TxRig r;
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+  r.st.tx.NetconOn = true;
+  // another station's object whose comment hides a Ctrl-C and a TNC command
+  r.Hear("W1ABC>TROV:EVIL     *231000/3855.00N/07642.00Wh\x03" "BT pwned");
+  const int j = FindP(r.st.t, StationKey("EVIL"));
+  ASSERT_GT(j, 0) << r.Label();
+  r.st.t.ObjNextTime[static_cast<size_t>(j)] = r.st.Clock() - 1;
+  TransmitCycle(r.st);
+  r.Collect();
+  ASSERT_EQ(r.sent.size(), 1u);
+  EXPECT_EQ(r.sent[0].text.find('^'), std::string::npos) << r.sent[0].text;
+  EXPECT_EQ(r.sent[0].text.rfind("EVIL     *231000/3855.00N/07642.00Wh", 0), 0u) << r.sent[0].text;
+}
+
+TEST(TransmitObjects, EnteredObjectRepeatsOnItsPeriodAndTheToGoBoxFollows) {
+  TxRig r;
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+  AddOwnObject(r, r.start - 1, 5);
+  r.Run(200);
+  // 9.5, 16.25, 26.375, 41.5625 ...: half as long again plus 2 s
+  // (each send waits 0.6 s for the notice and the pause, so the stretch can reach 5.7 s)
+  ExpectRhythm(r.Times("EOC      *"), {9.5, 16.25, 26.375, 41.5625, 64.34375}, 6);
+  EXPECT_NEAR(r.st.tx.ObjToGoTime, r.st.t.ObjNextTime[1], 1e-9);
+}
+
+TEST(TransmitPosition, StampRefreshAndPeriodRules) {
+  struct Case {
+    const char* name;
+    const char* tail;  // the own record from column 44
+    bool gps, wx;
+    bool refreshed;
+    double periodAfterChange, periodUnchanged;
+  } cases[] = {
+      {"fixed station", "-own station", false, false, true, 8, 18},
+      {"moving", ">090/025 mobile", false, false, false, 8, 18},
+      {"weather", "_090/005/T040", false, false, false, 600, 600},
+      {"automatic weather", "_090/005/T040(auto)", false, false, true, 600, 600},
+      {"GPS", "-own station", true, false, false, 600, 18},
+  };
+  for (const auto& c : cases) {
+    TxRig r;
+    r.st.tx.BeaconNextTime = r.start + 100000;
+    r.st.t.PList[0] = PadCut(Left(r.st.t.PList[0], 43) + c.tail, kPRecLen);
+    r.st.cfg.GpsMode = c.gps;
+    r.st.cfg.WxMode = std::string(c.tail).find("_") == 0;
+    r.At(10, 7);  // a later minute than the record's stamp
+    r.st.tx.PositNextTime = r.st.Clock() - 1;
+    TransmitCycle(r.st);
+    r.Collect();
+    ASSERT_EQ(r.sent.size(), 1u) << c.name;
+    EXPECT_EQ(Left(r.sent[0].text, 7), c.refreshed ? "z231007" : "z231000") << c.name;
+    EXPECT_EQ(Cols(r.st.t.PList[0], 11, 16), c.refreshed ? "231007" : "231000") << c.name;
+    EXPECT_EQ(r.st.tx.PositPeriod, c.periodAfterChange) << c.name;
+    // the same again, at most a new time stamp: unchanged
+    r.At(10, 9);
+    r.st.tx.PositPeriod = 8;
+    r.st.tx.PositNextTime = r.st.Clock() - 1;
+    TransmitCycle(r.st);
+    EXPECT_EQ(r.st.tx.PositPeriod, c.periodUnchanged) << c.name;
+    EXPECT_EQ(r.st.tx.PendingTncCommand.rfind("BT ", 0), 0u) << c.name;  // from the first change only
+  }
+}
+
 TEST(TransmitToGo, ValueFormat) {
   struct Case {
     double x;
