@@ -12,6 +12,7 @@
 #include "map/geodesy.h"
 #include "receive/report.h"
 #include "ui/status.h"
+#include "core/config.h"
 
 namespace trov {
 namespace {
@@ -252,6 +253,7 @@ TEST(BeamHeading, TypedHeadingsQualityAndKind) {
       {"45 0", "000", "/045/000/DF Bearing & Quality", true},
       {"120", "000", "/120/908/DF Bearing & Quality", true},  // no key: quality 8, temporary
       {"0", "000", "", false},
+      {"400", "000", "", false},  // not a heading: no bearing
   };
   for (const auto& c : cases) {
     InstStation s;
@@ -299,6 +301,18 @@ TEST(BeamHeading, CancelledAfterThreeHoursAcrossMidnight) {
 
 namespace trov {
 namespace {
+
+TEST(InstPeriod, AtLeastOneSecondFromTheConfiguration) {
+  testing::InstStation s;
+  auto lines = *DosFiles(TROV_SOURCE_DIR "/tests/scenarios/fixtures/default").ReadLines("\\CFIG504.TRV");
+  lines[23] = " 0 ";  // the DF hit counts divide by it
+  std::string cfg;
+  for (const auto& l : lines) cfg += l + "\r\n";
+  s.dir.Write("CFIG504.TRV", cfg);
+  s.st.core.ConfigFileName = "\\CFIG504.TRV";
+  ASSERT_TRUE(ReadConfig(s.st));
+  EXPECT_EQ(s.st.cfg.InstPeriod, 1);
+}
 
 TEST(InstStatusLine, EveryInstrumentWordStaysOnItsRow) {
   testing::InstStation s;
