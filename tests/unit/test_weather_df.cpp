@@ -280,6 +280,14 @@ TEST(BeamHeading, TypedHeadingsQualityAndKind) {
             " Your WX reporting is NOW OFF.  You must ReSTART TROV to resume WX reporting...");
 }
 
+TEST(BeamHeading, ForARecordBeingEnteredNothingIsStoredYet) {
+  InstStation s;
+  s.st.t.NewRec = PadCut("DFOBJ     231000 +231000/3858.00N/07630.00W\\000/000/object", kPRecLen);
+  ASSERT_TRUE(RunAction(s.st, "beam-heading-record", "45 7 P"));
+  EXPECT_EQ(RTrim(s.st.t.NewRec), "DFOBJ     231000 +231000/3858.00N/07630.00W\\000/000/045/907/DF Bearing & Quality");
+  EXPECT_EQ(s.st.t.PCount, 0);  // the entry dialog stores it when the operator confirms
+}
+
 TEST(BeamHeading, CancelledAfterThreeHoursAcrossMidnight) {
   InstStation s;
   s.At(23, 30);
