@@ -208,8 +208,19 @@ TEST(Queries, GeneralWeatherAndPingAreNotStored) {
     s.Hear("W3ABC>TROV:?WX?");
   }
   EXPECT_LE(s.st.tx.PositNextTime, due);
-  EXPECT_EQ(s.st.t.LCount, 1);
+
+  // nor does a flood of every kind of query fill or change any table
+  const auto latest = s.st.t.LatestList;
+  for (int i = 0; i < 3000; ++i) {
+    s.pf.vclock().AdvanceTicks(1);
+    const char* kinds[] = {"?TROV?", "Ping! x", "?WX?", "?trov?"};
+    s.Hear(std::string("K3Q") + std::to_string(i % 7) + ">TROV:" + kinds[i % 4]);
+  }
+  EXPECT_EQ(s.st.t.LCount, 8);  // the eight senders, heard
+  for (int i = 0; i <= 1; ++i) EXPECT_EQ(s.st.t.LatestList[static_cast<size_t>(i)], latest[static_cast<size_t>(i)]);
   EXPECT_EQ(s.st.t.AllCount, 0);
+  EXPECT_EQ(s.st.t.MsgInCount, 0);
+  EXPECT_EQ(s.st.t.PCount, 0);
   EXPECT_EQ(s.tnc->TakeSent(), "");
 }
 
@@ -231,9 +242,9 @@ TEST(Queries, DgpsForwardedOnlyAsCorrectionData) {
     const char* forwarded;
   };
   const Case cases[] = {
-      {"N3DGP>DGPS:RTCM1 3858.40 07629.8 corr 45", true, true, "RTCM1 3858.40 07629.8 corr 45"},
-      {"N3DGP>DGPS:RTCM1 3858.40 07629.8 corr 45", true, false, ""},
-      {"N3DGP>DGPS:RTCM1 3858.40 07629.8 corr 45", false, true, ""},
+      {"N3DGP>DGPS:RTCM1 corrections 45 data", true, true, "RTCM1 corrections 45 data"},
+      {"N3DGP>DGPS:RTCM1 corrections 45 data", true, false, ""},
+      {"N3DGP>DGPS:RTCM1 corrections 45 data", false, true, ""},
       {"N3DGP>DGPS:$PGRMO,,2*75", true, true, ""},           // a receiver command
       {"N3DGP>DGPS:RTCM1 data\n$PGRMO,,2*75", true, true, ""},  // a second line inside
       {"N3DGP>DGPS:RTCM1 data\rmore", true, true, ""},
@@ -245,6 +256,7 @@ TEST(Queries, DgpsForwardedOnlyAsCorrectionData) {
     s.st.instPort.Open("COM2:", 4800, 1024);
     s.Hear(c.line);
     EXPECT_EQ(s.inst->TakeSent(), c.forwarded) << c.line;
+    EXPECT_EQ(s.Label(), "To?:") << c.line;  // forwarded although not protocol traffic
     EXPECT_EQ(RTrim(s.st.scr().RowText(1)).substr(59), " DGPS ACTIVE ON FREQ") << c.line;
   }
 }
