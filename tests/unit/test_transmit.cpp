@@ -366,6 +366,10 @@ TEST(TransmitToGo, BoxShowsEachValueAndTheClock) {
   r.st.cfg.UtcOffset = -5;
   ShowToGo(r.st);
   EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(51), "At 1000  OFF! B42 P3");
+  // a tracked station is announced in the same row
+  r.st.t.TrackIndex = 3;
+  ShowToGo(r.st);
+  EXPECT_EQ(r.st.scr().RowText(1).substr(22, 23), " AUTO-TRACK MODE IS ON ");
 }
 
 TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
