@@ -56,13 +56,23 @@ done
 ls "$base/versions/HSTS"/*.HST > /dev/null 2>&1 || ls "$base/versions/HSTS" | grep -qi hst || { echo "no track history written"; exit 1; }
 
 script $saves > "$base/full.scn"
-start=$(date +%s%N)
-d="$base/timed"; fresh "$d"
-( cd "$d" && "$trov" --headless --script "$base/full.scn" --dir "$d" > /dev/null 2>&1 )
-span=$(( ($(date +%s%N) - start) / 1000 ))  # microseconds of a whole run
+# the shortest of three whole runs: kills aimed inside it find the program
+# still saving even when the machine is busy
+span=0
+for t in 1 2 3; do
+  start=$(date +%s%N)
+  d="$base/timed"; fresh "$d"
+  ( cd "$d" && "$trov" --headless --script "$base/full.scn" --dir "$d" > /dev/null 2>&1 )
+  us=$(( ($(date +%s%N) - start) / 1000 ))
+  if [ $span = 0 ] || [ $us -lt $span ]; then span=$us; fi
+done
 
-torn=0; midway=0
-for n in $(seq 1 "$kills"); do
+# kills count only when they found the program still running; a kill that
+# came after the end is tried again, up to four times as many attempts
+torn=0; midway=0; attempts=0
+while [ $midway -lt "$kills" ] && [ $attempts -lt $((kills * 4)) ]; do
+  attempts=$((attempts + 1))
+  n=$attempts
   d="$base/kill"
   fresh "$d"
   ( cd "$d" && exec "$trov" --headless --script "$base/full.scn" --dir "$d" > /dev/null 2>&1 ) &
@@ -84,5 +94,5 @@ for n in $(seq 1 "$kills"); do
     fi
   done
 done
-echo "crash safety: $kills kills ($midway while saving, a whole run takes ${span} us), $torn torn files"
-[ $torn = 0 ] && [ $midway -ge $((kills / 2)) ]
+echo "crash safety: $midway kills while saving in $attempts attempts (a whole run takes ${span} us), $torn torn files"
+[ $torn = 0 ] && [ $midway -ge "$kills" ]
