@@ -99,6 +99,7 @@ void Screen::Point(double x, double y, int colour) {
 }
 
 void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
+  if (!drawing_) return;
   double t0, t1;
   if (!ClipRange(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, t0, t1)) return;
   const double ax = x1 + (x2 - x1) * t0, ay = y1 + (y2 - y1) * t0;
@@ -206,7 +207,7 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   by = std::min(by, static_cast<long long>(height_ - 1));
   const auto ink = static_cast<uint8_t>(Ink(colour));
   // a box wholly left or right of the screen leaves nothing to fill
-  for (long long y = ay; ax <= bx && y <= by; ++y) {
+  for (long long y = ay; drawing_ && ax <= bx && y <= by; ++y) {
     std::fill(pixels_.begin() + y * kWidth + ax, pixels_.begin() + y * kWidth + bx + 1, ink);
   }
   penX_ = x2;
@@ -283,7 +284,7 @@ void Screen::Paint(double x, double y, int fillColour, int borderColour) {
   penX_ = x;
   penY_ = y;
   const long long sx = Round(x), sy = Round(y);
-  if (sx < 0 || sx >= kWidth || sy < 0 || sy >= height_) return;
+  if (!drawing_ || sx < 0 || sx >= kWidth || sy < 0 || sy >= height_) return;
   const auto fill = static_cast<uint8_t>(Ink(fillColour));
   const auto border = static_cast<uint8_t>(Ink(borderColour));
   // Scanline fill; each pixel is taken once, so it ends whatever the colours.
@@ -488,6 +489,7 @@ const GlyphMasks kMasks;
 void Screen::PutGlyph(int row, int col, unsigned char ch) {
   cells_[(row - 1) * kCols + (col - 1)] =
       TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  if (!drawing_) return;
   const uint8_t* rows =
       cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
   const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
@@ -552,9 +554,11 @@ void Screen::ScrollUp() {
   std::fill(cells_.begin() + (last - 1) * kCols, cells_.begin() + last * kCols,
             TextCell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
   const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
-  std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
-  std::fill(pixels_.begin() + (last - 1) * rowBytes, pixels_.begin() + last * rowBytes,
-            static_cast<uint8_t>(Ink(bg_)));
+  if (drawing_) {
+    std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
+    std::fill(pixels_.begin() + (last - 1) * rowBytes, pixels_.begin() + last * rowBytes,
+              static_cast<uint8_t>(Ink(bg_)));
+  }
   Touch();
 }
 
