@@ -1,0 +1,99 @@
+// What the tests of the links share: the demo traffic as a script, a data
+// directory to run it in, and a station run by the scenario runner on a port
+// the test chooses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errortrap.h"
+#include "core/scenario.h"
+#include "core/station.h"
+#include "platform/simtnc.h"
+#include "support.h"
+
+namespace trov::testing {
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The first SECONDS of the demo traffic with its times filled in.
+inline std::vector<TrafficLine> DemoTraffic(double seconds) {
+  std::string demo = Slurp(std::string(TROV_SOURCE_DIR) + "/data/demo/traffic.txt");
+  for (size_t p; (p = demo.find("{TIME}")) != std::string::npos;) demo.replace(p, 6, "231200");
+  std::vector<TrafficLine> traffic, first;
+  std::string error;
+  EXPECT_TRUE(ParseTraffic(demo, &traffic, &error)) << error;
+  for (auto& l : traffic)
+    if (l.at < seconds) first.push_back(l);
+  return first;
+}
+
+// A script from a traffic file: each line on the TNC at its second, then the tables.
+inline std::string ScriptOf(const std::vector<TrafficLine>& traffic, double runFor,
+                            const std::string& tail = "") {
+  std::string s = "clock 2026-12-23 12:00:00\n";
+  double t = 0;
+  for (const auto& l : traffic) {
+    if (l.at > t) s += "run " + std::to_string(l.at - t) + "\n";
+    t = std::max(t, l.at);
+    std::string esc;
+    for (char c : l.text) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (c == '\\') esc += "\\\\";
+      else if (u < 32 || u == 127) {
+        char b[8];
+        std::snprintf(b, sizeof b, "\\x%02X", u);
+        esc += b;
+      } else esc += c;
+    }
+    s += "tnc " + esc + "\n";
+  }
+  s += "run " + std::to_string(runFor) + "\n";
+  for (const char* d : {"plist", "latest", "all", "lheader", "heard", "tracks"}) s += "dump " + std::string(d) + "\n";
+  return s + tail;
+}
+
+// The default fixture: configuration, map catalog and one map.
+inline void DefaultFixture(const TempDir& d) {
+  const std::string src = std::string(TROV_SOURCE_DIR) + "/tests/scenarios/fixtures/default/";
+  d.Write("CFIG504.TRV", Slurp(src + "CFIG504.TRV"));
+  d.Write("MAPLIST.TRV", Slurp(src + "MAPLIST.TRV"));
+  d.Write("MAPS/TEST.MAP", Slurp(src + "MAPS/TEST.MAP"));
+  d.Write("HSTS/.keep", "");
+  d.Write("LOGS/.keep", "");
+}
+
+// Runs SCRIPT with the TNC port opened by TNC (the runner's pipe when null);
+// BEFORE sees the runner first (its pipe is what a test peer hears).
+inline std::string RunWithPort(HeadlessPlatform& pf, const std::string& script, PortOpener tnc,
+                               std::unique_ptr<Station>* keep,
+                               const std::function<void(ScenarioRunner&, Station&)>& before = nullptr) {
+  std::vector<ScriptCommand> cmds;
+  std::string error;
+  EXPECT_TRUE(ParseScript(script, &cmds, &error)) << error;
+  std::ostringstream os;
+  auto st = std::make_unique<Station>(pf, Options{});
+  ScenarioRunner runner(pf, std::move(cmds), os);
+  auto pipe = runner.TncPipe();
+  auto inst = runner.InstPipe();
+  Station* s = st.get();
+  auto sink = [s](int code, const std::string& detail) { Trap(*s, code, detail); };
+  if (!tnc) tnc = [pipe](const std::string&, int, size_t, std::string*) { return std::shared_ptr<SerialPort>(pipe); };
+  s->tncPort.Configure(&pf, tnc, sink);
+  s->instPort.Configure(&pf, [inst](const std::string&, int, size_t, std::string*) { return inst; }, sink);
+  if (before) before(runner, *s);
+  runner.Run(*s);
+  *keep = std::move(st);
+  return os.str();
+}
+
+}  // namespace trov::testing

@@ -1,0 +1,316 @@
+// The station on a KISS TNC, end to end: a test peer on loopback TCP (or on a
+// pseudo-terminal through the real termios code) plays the TNC, sending the
+// traffic as KISS frames and decoding what the station sends.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "link_support.h"
+#include "tnc/ax25.h"
+#include "tnc/kiss.h"
+#include "tnc/kiss_port.h"
+#include "tnc/tnc.h"
+
+namespace trov {
+namespace {
+
+using namespace testing;
+
+// Only lines a frame can carry and that a KISS link shows unchanged take part
+// in the comparison (the demo also has lines no radio would carry).
+std::vector<TrafficLine> Carriable(const std::vector<TrafficLine>& in) {
+  std::vector<TrafficLine> out;
+  for (const auto& l : in) {
+    UiFrame f;
+    if (ParseMonitorLine(l.text, &f) && MonitorLine(f) == l.text) out.push_back(l);
+  }
+  return out;
+}
+
+// The headless platform with a KISS TNC at the far end of a file descriptor:
+// each tick it decodes what the station sent and sends what the script put
+// on the runner's pipe (the radio) as frames, and waits (briefly, in real
+// time) until the kernel has them on the station's side.
+class KissPeerPlatform : public HeadlessPlatform {
+ public:
+  KissPeerPlatform(std::string dir, int listenFd, int deviceFd)
+      : HeadlessPlatform(std::move(dir)), listen_(listenFd), peer_(deviceFd) {}
+  ~KissPeerPlatform() override {
+    if (peer_ >= 0 && listen_ >= 0) close(peer_);
+  }
+  void Attach(Station* st, std::shared_ptr<PipePort> radio) {
+    st_ = st;
+    radio_ = std::move(radio);
+  }
+  // Closes the connection at that many seconds after the start.
+  void DropAt(double when) { dropAt_ = when; }
+  // Plays a network feed instead: text lines both ways.
+  void Lines() { lines_ = true; }
+
+  void Wait(double maxSeconds) override {
+    HeadlessPlatform::Wait(maxSeconds);
+    if (!start_) start_ = clock().Now();
+    if (listen_ >= 0) {
+      pollfd p{listen_, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) {
+        if (peer_ >= 0) close(peer_);
+        peer_ = accept(listen_, nullptr, nullptr);
+        ++accepts_;
+      }
+      if (peer_ >= 0 && dropAt_ > 0 && clock().Now() - start_ >= dropAt_) {
+        close(peer_);
+        peer_ = -1;
+        dropAt_ = 0;
+      }
+    }
+    if (peer_ < 0) return;
+    char buf[512];
+    pollfd p{peer_, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+      ssize_t n = read(peer_, buf, sizeof buf);
+      if (n <= 0) break;
+      received.append(buf, static_cast<size_t>(n));
+      if (lines_) continue;
+      std::vector<KissFrame> frames;
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), &frames);
+      for (const auto& k : frames) {
+        UiFrame f;
+        EXPECT_EQ(k.command, 0);
+        EXPECT_EQ(DecodeUiFrame(k.data, &f), Ax25Result::kOk);
+        f.dest.repeated = f.source.repeated = false;
+        sent.push_back({f, accepts_});
+      }
+    }
+    std::string heard = radio_ ? radio_->Read(radio_->Waiting()) : "";
+    std::string out;
+    for (size_t e; (e = heard.find('\r')) != std::string::npos; heard.erase(0, e + 1)) {
+      std::string line = heard.substr(0, e);
+      UiFrame f;
+      std::string frame;
+      if (lines_) frame = line + "\r\n";
+      else if (line.rfind("raw ", 0) == 0) frame = line.substr(4);  // bytes as they stand
+      else if (ParseMonitorLine(line, &f) && EncodeUiFrame(f, &frame)) frame = KissEncode(frame);
+      out += frame;
+    }
+    if (out.empty()) return;
+    int slave = st_ && st_->tncPort.Raw() ? st_->tncPort.Raw()->PollFd() : -1;
+    int before = 0;
+    if (slave >= 0) ioctl(slave, FIONREAD, &before);
+    ASSERT_EQ(write(peer_, out.data(), out.size()), static_cast<ssize_t>(out.size()));
+    for (int i = 0; slave >= 0 && i < 2000; ++i) {
+      int now = 0;
+      ioctl(slave, FIONREAD, &now);
+      if (now >= before + static_cast<int>(out.size())) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  struct Sent {
+    UiFrame frame;
+    int connection;
+  };
+  std::vector<Sent> sent;
+  std::string received;  // every byte the station sent
+  int accepts_ = 0;
+
+ private:
+  int listen_;
+  int peer_;
+  double start_ = 0;
+  double dropAt_ = 0;
+  bool lines_ = false;
+  KissDecoder decoder_;
+  std::shared_ptr<PipePort> radio_;
+  Station* st_ = nullptr;
+};
+
+int ListenLoopback(int* port) {
+  int srv = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(bind(srv, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
+  listen(srv, 2);
+  *port = ntohs(a.sin_port);
+  return srv;
+}
+
+UiFrame Expected(const std::string& line) {
+  UiFrame f;
+  EXPECT_TRUE(ParseMonitorLine(line, &f)) << line;
+  return f;
+}
+
+void ExpectFrame(const UiFrame& got, const std::string& line) {
+  UiFrame want = Expected(line);
+  EXPECT_EQ(got.source, want.source);
+  EXPECT_EQ(got.dest, want.dest);
+  EXPECT_EQ(got.digis, want.digis);
+  EXPECT_EQ(got.pid, 0xF0);
+  EXPECT_EQ(got.info, want.info);
+}
+
+// The same traffic through the text TNC of the scenario runner and through
+// a KISS link gives the same tables; the initialization runs unchanged and
+// what the station sends arrives as UI frames.
+void SameTablesThroughKiss(const std::string& kind) {
+  auto traffic = Carriable(DemoTraffic(600));
+  ASSERT_GT(traffic.size(), 50u);
+  const std::string script = ScriptOf(traffic, 10, "tnc raw \\xC0\\x00\\x82\\xC0\nrun 1\ndump link\n");
+  TempDir d1;
+  DefaultFixture(d1);
+  HeadlessPlatform pipePf(d1.path());
+  std::unique_ptr<Station> st1;
+  std::string viaPipe = RunWithPort(pipePf, script, nullptr, &st1);
+
+  int listenFd = -1, port = 0, master = -1;
+  std::string target;
+  if (kind == "tcp") {
+    listenFd = ListenLoopback(&port);
+    target = "kiss-tcp:127.0.0.1:" + std::to_string(port);
+  } else {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    target = std::string("kiss:") + ptsname(master) + ",9600";
+  }
+  TempDir d2;
+  DefaultFixture(d2);
+  KissPeerPlatform kissPf(d2.path(), listenFd, master);
+  PortOpener kiss = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+    return OpenSerialSpec(target, baud, buf, kissPf.clock(), e);
+  };
+  std::unique_ptr<Station> st2;
+  std::string viaKiss = RunWithPort(kissPf, script, kiss, &st2, [&](ScenarioRunner& r, Station& s) {
+    kissPf.Attach(&s, r.TncPipe());
+  });
+  // the text TNC of the runner takes the raw bytes as a line; the KISS link
+  // drops them as a short frame and counts it
+  size_t link = viaKiss.find("== link\n");
+  ASSERT_NE(link, std::string::npos);
+  EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=" + std::to_string(traffic.size()) +
+                                      " dropped=1 short-frame=1\n");
+  viaKiss.erase(link);
+  viaPipe.erase(viaPipe.find("== link\n"));
+  EXPECT_EQ(viaKiss, viaPipe);
+  EXPECT_NE(viaKiss.find("W3RUN-9"), std::string::npos);
+
+  // the TAPR-2 initialization went to the adapter as to a text TNC
+  auto tnc = LinkTnc(target);
+  EXPECT_EQ(tnc->MyCall(), "N0CALL");
+  EXPECT_EQ(tnc->Unproto(), "TROV VIA RELAY");
+  EXPECT_TRUE(tnc->Converse());
+  const auto& cmds = tnc->Commands();
+  ASSERT_FALSE(cmds.empty());
+  EXPECT_EQ(cmds.front(), "EXP on");
+  EXPECT_EQ(cmds.back(), "conv");
+  // and the start-up queries went out as UI frames
+  ASSERT_EQ(kissPf.sent.size(), 2u);
+  for (const auto& s : kissPf.sent) ExpectFrame(s.frame, "N0CALL>TROV,RELAY:?TROV?");
+  if (master >= 0) close(master);
+  if (listenFd >= 0) close(listenFd);
+}
+
+TEST(KissLink, SameTablesAsTheTextTncOverTcp) { SameTablesThroughKiss("tcp"); }
+TEST(KissLink, SameTablesAsTheTextTncOverAPseudoTerminal) { SameTablesThroughKiss("pty"); }
+
+TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {
+  int port = 0;
+  int listenFd = ListenLoopback(&port);
+  const std::string target = "kiss-tcp:127.0.0.1:" + std::to_string(port);
+  TempDir d;
+  DefaultFixture(d);
+  KissPeerPlatform pf(d.path(), listenFd, -1);
+  pf.DropAt(3);
+  PortOpener kiss = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+    return OpenSerialSpec(target, baud, buf, pf.clock(), e);
+  };
+  const std::string script =
+      "clock 2026-12-23 12:00:00\n"
+      "run 2\ntnc W3ABC>TROV,RELAY*:/231200/3900.00N/07700.00W-before\n"
+      "run 2.5\ndump screen\n"
+      "run 6\ntnc K3XYZ>TROV:/231200/3910.00N/07710.00W-after\nrun 2\ndump plist\n";
+  std::unique_ptr<Station> st;
+  std::string out = RunWithPort(pf, script, kiss, &st, [&](ScenarioRunner& r, Station& s) {
+    pf.Attach(&s, r.TncPipe());
+  });
+  EXPECT_EQ(pf.accepts_, 2);
+  EXPECT_NE(out.find("I/O-glitch-COM1:"), std::string::npos) << out;  // reported on row 1
+  EXPECT_NE(out.find("|W3ABC    "), std::string::npos) << out;
+  EXPECT_NE(out.find("|K3XYZ    "), std::string::npos) << out;  // heard after the reconnect
+  // the adapter kept MYCALL, the path and converse mode: a line from the
+  // station goes out on the new connection with no new initialization
+  ASSERT_FALSE(pf.sent.empty());
+  EXPECT_EQ(pf.sent.back().connection, 1);
+  SendTnc(*st, ">after the reconnect");
+  for (int i = 0; i < 200 && pf.sent.back().connection != 2; ++i) {
+    pf.Wait(0);
+    usleep(1000);
+  }
+  EXPECT_EQ(pf.sent.back().connection, 2);
+  ExpectFrame(pf.sent.back().frame, "N0CALL>TROV,RELAY:>after the reconnect");
+  close(listenFd);
+}
+
+// The network feed: the login line first, with the call filled in; the
+// server's comments skipped; its lines decoded; no TNC command ever sent;
+// converse lines dropped (and said so on row 1) unless ",tx" is given.
+TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
+  for (bool tx : {false, true}) {
+    SCOPED_TRACE(tx ? "tx" : "receive-only");
+    int port = 0;
+    int listenFd = ListenLoopback(&port);
+    const std::string target = "tcp:127.0.0.1:" + std::to_string(port) +
+                               ",login=user {CALL} pass -1 vers TROV 5.04 filter r/39/-76/100" + (tx ? ",tx" : "");
+    TempDir d;
+    DefaultFixture(d);
+    KissPeerPlatform pf(d.path(), listenFd, -1);
+    pf.Lines();
+    PortOpener feed = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+      return OpenSerialSpec(target, baud, buf, pf.clock(), e);
+    };
+    const std::string script =
+        "clock 2026-12-23 12:00:00\n"
+        "run 2\ntnc # aprsc 2.1 W3ABC>TROV:/231200/3900.00N/07700.00W-comment\n"
+        "tnc W3ABC>TROV,RELAY*,qAR,K3GATE:/231200/3900.00N/07700.00W-feed\n"
+        "run 12\ndump plist\ndump screen\ndump link\n";
+    std::unique_ptr<Station> st;
+    std::string out = RunWithPort(pf, script, feed, &st, [&](ScenarioRunner& r, Station& s) {
+      pf.Attach(&s, r.TncPipe());
+    });
+    EXPECT_NE(out.find("1|W3ABC     231200 /231200/3900.00N/07700.00W-feed\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("-comment"), std::string::npos);
+    const std::string login = "user N0CALL pass -1 vers TROV 5.04 filter r/39/-76/100\r\n";
+    if (tx) {
+      EXPECT_EQ(pf.received, login + "N0CALL>TROV:?TROV?\r\nN0CALL>TROV:?TROV?\r\n");
+      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=2 dropped=0 tx\n"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(pf.received, login);
+      EXPECT_NE(out.find(" *Feed: receive only*\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=0 dropped=2 receive-only\n"), std::string::npos)
+          << out;
+    }
+    close(listenFd);
+  }
+  std::string error;
+  RealClock clock;
+  for (const char* bad : {"tcp:127.0.0.1:1,login=", "tcp:127.0.0.1:1,tx", "tcp:127.0.0.1:1,rx,login=x"}) {
+    EXPECT_FALSE(OpenSerialSpec(bad, 9600, 2048, clock, &error)) << bad;
+    EXPECT_NE(error.find("tcp:127.0.0.1:1"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace trov
