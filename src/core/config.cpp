@@ -123,7 +123,11 @@ bool ReadConfig(Station& st) {
 std::vector<std::string> ConfigLines(const Station& st) {
   const auto& c = st.cfg;
   std::vector<std::string> L;
-  L.push_back(RTrim(st.t.PList[0]));
+  // the WIDE alias lasts for the session: the file keeps the own comment
+  std::string own = st.t.PList[0];
+  if (!st.tnc.WideKeptComment.empty() && Upper(Cols(own, 45, 48)) == "WIDE")
+    PutCols(own, 45, st.tnc.WideKeptComment, kPRecLen);
+  L.push_back(RTrim(own));
   L.push_back(c.TncPortName);
   L.push_back(c.TncMode);
   L.push_back(FlagText(c.TncIsAEA));

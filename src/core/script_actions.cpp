@@ -22,17 +22,6 @@ bool Range(Station& st, float factor) {
   return true;
 }
 
-// The answers a menu command will read, one key per blank-separated word.
-void QueueKeys(Station& st, const std::string& words) {
-  for (size_t p = 0; p < words.size();) {
-    while (p < words.size() && words[p] == ' ') ++p;
-    size_t e = words.find(' ', p);
-    if (e == std::string::npos) e = words.size();
-    if (e > p) st.pf.PushKey(words.substr(p, e - p));
-    p = e;
-  }
-}
-
 // A map command: the menu answers in the argument, then the command.
 Action MapCommand(void (*command)(Station&)) {
   return [command](Station& st, const std::string& a, std::string*) {
@@ -114,6 +103,16 @@ const ScriptActionTable& Actions() {
   return kActions;
 }
 }  // namespace
+
+void QueueKeys(Station& st, const std::string& words) {
+  for (size_t p = 0; p < words.size();) {
+    while (p < words.size() && words[p] == ' ') ++p;
+    size_t e = words.find(' ', p);
+    if (e == std::string::npos) e = words.size();
+    if (e > p) st.pf.PushKey(words.substr(p, e - p));
+    p = e;
+  }
+}
 
 bool IsScriptAction(const std::string& name) { return Actions().count(name) > 0; }
 

@@ -25,6 +25,8 @@ void AddFileActions(ScriptActionTable& table);        // src/files
 void AddUiActions(ScriptActionTable& table);          // src/ui
 
 bool IsScriptAction(const std::string& name);
+// The answers a menu command will read, one key per blank-separated word.
+void QueueKeys(Station& st, const std::string& words);
 // Runs the action; false with a reason when the argument is bad.
 bool RunScriptAction(Station& st, const std::string& name, const std::string& arg,
                      std::string* error);

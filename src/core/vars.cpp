@@ -34,6 +34,10 @@ std::vector<std::pair<std::string, std::string>> StationVars(const Station& st) 
   num("RowHeight", st.view.RowHeight);
   text("CurrentScreen", st.ui.CurrentScreen);
   text("CommandKey", st.ui.CommandKey);
+  num("HelpStep", st.ui.HelpStep);
+  flag("NetconOn", st.tx.NetconOn);
+  flag("InfoGga", st.cfg.InfoGga);
+  flag("TimesyncPending", st.cfg.TimesyncPending);
   num("LastErr", st.core.LastErr);
   num("StartupQueries", st.core.StartupQueries);
   num("PeriodFactor", st.core.PeriodFactor);

@@ -74,6 +74,13 @@ constexpr int kAlt[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
 }  // namespace scan
 inline Key ExtendedKey(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
 
+// A mouse event on the screen, in framebuffer pixels.
+struct Pointer {
+  enum Kind { Click, DoubleClick, WheelUp, WheelDown };
+  Kind kind = Click;
+  int x = 0, y = 0;
+};
+
 struct Tone {
   double frequency;
   double ticks;
@@ -91,6 +98,14 @@ class Platform {
   std::optional<Key> ReadKey();
   bool KeyWaiting() const { return !keys_.empty(); }
   void PushKey(const Key& k) { keys_.push_back(k); }
+  // Mouse events, read after the keys.
+  std::optional<Pointer> ReadPointer() {
+    if (pointer_.empty()) return std::nullopt;
+    Pointer p = pointer_.front();
+    pointer_.pop_front();
+    return p;
+  }
+  void PushPointer(const Pointer& p) { pointer_.push_back(p); }
 
   // Queued tone (plays in the background); a beep is 800 Hz for 4 ticks.
   virtual void Sound(double frequency, double ticks);
@@ -104,8 +119,17 @@ class Platform {
   // Ports the waits should watch.
   void WatchPort(SerialPort* p);
   void UnwatchPort(SerialPort* p);
-  // True while the program should go on (a closed window ends it).
+  // True while the program should go on (a window closed twice ends it).
   virtual bool Running() const { return true; }
+  // The operator asked to close the window: the station quits as Q does.
+  // Waits for a key or an answer give up while the request stands.
+  void RequestClose() { closeRequested_ = true; }
+  bool CloseRequested() const { return closeRequested_; }
+  bool TakeCloseRequest() {
+    bool r = closeRequested_;
+    closeRequested_ = false;
+    return r;
+  }
   // Snapshot of the screen as PNG.
   bool Snapshot(const std::string& path) { return screen_.WritePng(path); }
   // True when running without a display, under the virtual clock.
@@ -117,6 +141,8 @@ class Platform {
   std::unique_ptr<Clock> clock_;
   DosFiles files_;
   std::deque<Key> keys_;
+  std::deque<Pointer> pointer_;
+  bool closeRequested_ = false;
   std::vector<Tone> tones_;
   std::vector<SerialPort*> watched_;
 };

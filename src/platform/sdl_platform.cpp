@@ -116,6 +116,7 @@ void SdlPlatform::Present() {
     dw = wh * 4 / 3;
   }
   const SDL_Rect dest{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+  picture_ = {dest.x, dest.y, dest.w, dest.h};
 
   // Whole-factor enlargement first, then a smooth last step: sharp pixels
   // without the uneven rows of plain nearest scaling.
@@ -151,12 +152,29 @@ void SdlPlatform::PumpEvents() {
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      closed_ = true;
+      // the first close quits as Q does; a second one when that hangs ends it
+      if (++closeRequests_ > 1) {
+        closed_ = true;
+      } else {
+        RequestClose();
+      }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       dirty_ = true;  // exposed, resized, restored ...
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        int x = 0, y = 0;
+        if (ToScreen(e.button.x, e.button.y, &x, &y))
+          PushPointer({e.button.clicks >= 2 ? Pointer::DoubleClick : Pointer::Click, x, y});
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      int dy = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      if (dy != 0) PushPointer({dy > 0 ? Pointer::WheelUp : Pointer::WheelDown, 0, 0});
+      break;
+    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       sharpW_ = sharpH_ = 0;
@@ -171,6 +189,20 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+bool SdlPlatform::ToScreen(int wx, int wy, int* x, int* y) const {
+  // window points to output pixels (they differ on high-density screens)
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (winW <= 0 || winH <= 0 || picture_.w <= 0 || picture_.h <= 0) return false;
+  const double px = wx * static_cast<double>(outW) / winW - picture_.x;
+  const double py = wy * static_cast<double>(outH) / winH - picture_.y;
+  if (px < 0 || py < 0 || px >= picture_.w || py >= picture_.h) return false;
+  *x = static_cast<int>(px * Screen::kWidth / picture_.w);
+  *y = static_cast<int>(py * screen_.Height() / picture_.h);
+  return true;
 }
 
 void SdlPlatform::HandleKeyDown(const SDL_Event& e) {
@@ -255,12 +287,14 @@ void SdlPlatform::Wait(double maxSeconds) {
   const auto deadline =
       Steady::now() + std::chrono::duration_cast<Steady::duration>(
                           std::chrono::duration<double>(std::clamp(maxSeconds, 0.0, 86400.0)));
-  const size_t keysBefore = keys_.size();
+  const size_t keysBefore = keys_.size(), pointerBefore = pointer_.size();
   std::vector<pollfd> fds;
   for (;;) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
-    if (closed_ || keys_.size() > keysBefore) return;
+    if (closed_ || CloseRequested() || keys_.size() > keysBefore ||
+        pointer_.size() > pointerBefore)
+      return;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                             Steady::now());
     if (left.count() <= 0) return;

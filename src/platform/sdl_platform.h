@@ -39,6 +39,8 @@ class SdlPlatform : public Platform {
   void HandleEvent(const SDL_Event& e);
   void HandleKeyDown(const SDL_Event& e);
   void HandleText(const char* utf8);
+  // A window point in framebuffer pixels; false outside the picture.
+  bool ToScreen(int wx, int wy, int* x, int* y) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -50,6 +52,10 @@ class SdlPlatform : public Platform {
   int audioRate_ = 0;
   bool sdlUp_ = false;
   bool closed_ = false;
+  int closeRequests_ = 0;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } picture_;  // where the picture stands in the window, in output pixels
   bool dirty_ = true;          // the window needs painting whatever the generation
   bool swallowText_ = false;   // the key went out as a control or Alt key
   uint64_t shownGeneration_ = ~0ULL;

@@ -117,7 +117,14 @@ void InitializeTnc(Station& st) {
   NoticeFrame(st, 14);
   // The WIDE alias is gone once the TNC is ECHO or RELAY again.
   std::string& own = st.t.PList[0];
-  if (Upper(Cols(own, 45, 48)) == "WIDE") PutCols(own, 45, "....", kPRecLen);
+  if (Upper(Cols(own, 45, 48)) == "WIDE") {
+    if (st.tnc.WideKeptComment.empty()) {
+      PutCols(own, 45, "....", kPRecLen);
+    } else {
+      PutCols(own, 45, st.tnc.WideKeptComment, kPRecLen);
+    }
+  }
+  st.tnc.WideKeptComment.clear();
 }
 
 void FlushTncInput(Station& st) {

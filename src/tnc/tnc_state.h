@@ -13,6 +13,8 @@ struct TncState {
   double DtrDropTime = 0;
   bool AtFormat = false;
   std::string MyAlias;
+  // The own comment that the WIDE alias text stands in for while it is set.
+  std::string WideKeptComment;
   std::string TerminalHeading;
 };
 

@@ -10,7 +10,7 @@ std::string WaitKey(Station& st, double seconds) {
   while (true) {
     if (auto k = st.pf.ReadKey()) return *k;
     double left = seconds - (st.pf.clock().Now() - start);
-    if (left <= 0 || !st.pf.Running()) return "";
+    if (left <= 0 || !st.pf.Running() || st.pf.CloseRequested()) return "";
     st.pf.Wait(left);
   }
 }
@@ -40,13 +40,27 @@ void ClearInputLine(Station& st) {
 
 void ClearPromptRow(Station& st) { st.At(25, 1, Blanks(80)); }
 
-std::string ReadAnswer(Station& st) {
+std::string ReadAnswer(Station& st, size_t maxLength) {
   auto& s = st.scr();
+  const int row = s.CursorRow();
+  const int startCol = s.CursorCol();
+  // The answer shows in the columns left on its row; a longer one scrolls
+  // so that its end and the cursor stay in sight.
+  const size_t width = startCol < Screen::kCols ? static_cast<size_t>(Screen::kCols - startCol) : 1;
   std::string answer;
+  size_t shown = 0;
+  auto show = [&] {
+    std::string view = answer.size() > width ? answer.substr(answer.size() - width) : answer;
+    s.Locate(row, startCol);
+    s.Write(view + Blanks(shown > view.size() ? shown - view.size() : 0));
+    shown = view.size();
+    s.Locate(row, startCol + static_cast<int>(view.size()));
+  };
   while (true) {
     auto k = st.pf.ReadKey();
     if (!k) {
       if (!st.pf.Running()) throw ProgramExit{0};
+      if (st.pf.CloseRequested()) return "";  // the window is closing: no answer
       st.pf.Wait(1.0);
       continue;
     }
@@ -54,31 +68,15 @@ std::string ReadAnswer(Station& st) {
     unsigned char c = static_cast<unsigned char>((*k)[0]);
     if (c == '\r') break;
     if (c == 8) {
-      if (!answer.empty()) {
-        answer.pop_back();
-        int col = s.CursorCol() - 1;
-        if (col >= 1) {
-          s.Locate(s.CursorRow(), col);
-          s.Write(" ");
-          s.Locate(s.CursorRow(), col);
-        }
-      }
+      if (!answer.empty()) answer.pop_back();
+    } else if (c == 27) {
+      answer.clear();  // Esc wipes what was typed so far
+    } else if (c < 32 || answer.size() >= maxLength) {
       continue;
+    } else {
+      answer += static_cast<char>(c);
     }
-    if (c == 27) {
-      // Esc wipes what was typed so far
-      int col = s.CursorCol() - static_cast<int>(answer.size());
-      if (col < 1) col = 1;
-      s.Locate(s.CursorRow(), col);
-      s.Write(Blanks(answer.size()));
-      s.Locate(s.CursorRow(), col);
-      answer.clear();
-      continue;
-    }
-    if (c < 32) continue;
-    if (s.CursorCol() >= Screen::kCols) continue;  // the answer stays on its row
-    answer += static_cast<char>(c);
-    s.Write(std::string(1, static_cast<char>(c)));
+    show();
   }
   return answer;
 }

@@ -18,8 +18,11 @@ std::string WaitKey(Station& st, double seconds);
 void InputLine(Station& st);
 void ClearInputLine(Station& st);
 void ClearPromptRow(Station& st);
-// Reads a typed answer at the text cursor up to Enter (LINE INPUT).
-std::string ReadAnswer(Station& st);
+// The longest answer the input line takes unless the field says less.
+constexpr size_t kAnswerMax = 250;
+// Reads a typed answer at the text cursor up to Enter (LINE INPUT), at most
+// maxLength characters; a long answer scrolls within its row.
+std::string ReadAnswer(Station& st, size_t maxLength = kAnswerMax);
 // The input line with a question, then the answer.
 std::string Ask(Station& st, const std::string& question);
 

@@ -23,7 +23,8 @@ void ShowStatusLine(Station& st) {
   s += c.CwOn ? "| CW " : "| cw ";
   s += c.BandHF ? "| HF  " : "| VHF ";
   s += "| " + PadCut(c.UnprotoPath, 20);
-  st.At(24, 1, s);
+  // with an instrument word the line is longer than the row: it must not scroll
+  st.At(24, 1, Left(s, 80));
   float rh = st.RowHeight();
   st.Frame(0, 23 * rh, 639, 24 * rh - 1, 14);
 }
@@ -35,7 +36,7 @@ void ShowSetupLine(Station& st) {
   s += c.ScreenSaver ? "| SCREENSAVER-ON  " : "| ScreenSaver-off ";
   s += "| POSrate =" + NumPrint(c.InstPeriod) + "/" + NumPrint(c.InstrTxPeriod) + "  ";
   s += "| MYAlias=" + st.tnc.MyAlias + " ";
-  st.At(23, 2, s);
+  st.At(23, 2, Left(s, 79));
   ShowStatusLine(st);
   float rh = st.RowHeight();
   st.Frame(0, 22 * rh - 1, 639, 23 * rh, 14);

@@ -11,7 +11,10 @@ struct UiState {
   std::string CurrentScreen = "OTHR";
   double KeyTime = 0;
   bool StillConnected = false;
-  int HelpStep = 0;
+  int HelpStep = 0;     // on-screen help: first summary shown, 0 = off
+  char HelpTopic = 0;   // the help screen up, by its HELPs letter
+  int HelpPage = 0;
+  int KeyNumber = 0;    // the value of a digit key
   bool MsgShown = false;
 };
 
