@@ -3,6 +3,12 @@
 // the test chooses.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +19,7 @@
 #include "core/errortrap.h"
 #include "core/scenario.h"
 #include "core/station.h"
+#include "platform/escapes.h"
 #include "platform/simtnc.h"
 #include "support.h"
 
@@ -45,17 +52,7 @@ inline std::string ScriptOf(const std::vector<TrafficLine>& traffic, double runF
   for (const auto& l : traffic) {
     if (l.at > t) s += "run " + std::to_string(l.at - t) + "\n";
     t = std::max(t, l.at);
-    std::string esc;
-    for (char c : l.text) {
-      unsigned char u = static_cast<unsigned char>(c);
-      if (c == '\\') esc += "\\\\";
-      else if (u < 32 || u == 127) {
-        char b[8];
-        std::snprintf(b, sizeof b, "\\x%02X", u);
-        esc += b;
-      } else esc += c;
-    }
-    s += "tnc " + esc + "\n";
+    s += "tnc " + Escape(l.text) + "\n";
   }
   s += "run " + std::to_string(runFor) + "\n";
   for (const char* d : {"plist", "latest", "all", "lheader", "heard", "tracks"}) s += "dump " + std::string(d) + "\n";
@@ -94,6 +91,31 @@ inline std::string RunWithPort(HeadlessPlatform& pf, const std::string& script, 
   runner.Run(*s);
   *keep = std::move(st);
   return os.str();
+}
+
+// Waits (in real time, briefly) until N more bytes than BEFORE wait on FD,
+// so what a test peer wrote is on the station's side when the tick ends.
+inline void AwaitBytes(int fd, int before, size_t n) {
+  for (int i = 0; fd >= 0 && i < 2000; ++i) {
+    int now = 0;
+    ioctl(fd, FIONREAD, &now);
+    if (now >= before + static_cast<int>(n)) return;
+    usleep(200);
+  }
+}
+
+// A TCP server on a free loopback port.
+inline int ListenLoopback(int* port) {
+  int srv = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(bind(srv, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
+  listen(srv, 2);
+  *port = ntohs(a.sin_port);
+  return srv;
 }
 
 }  // namespace trov::testing

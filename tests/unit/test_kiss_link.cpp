@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "link_support.h"
 #include "tnc/ax25.h"
 #include "tnc/kiss.h"
@@ -106,12 +103,7 @@ class KissPeerPlatform : public HeadlessPlatform {
     int before = 0;
     if (slave >= 0) ioctl(slave, FIONREAD, &before);
     ASSERT_EQ(write(peer_, out.data(), out.size()), static_cast<ssize_t>(out.size()));
-    for (int i = 0; slave >= 0 && i < 2000; ++i) {
-      int now = 0;
-      ioctl(slave, FIONREAD, &now);
-      if (now >= before + static_cast<int>(out.size())) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    AwaitBytes(slave, before, out.size());
   }
 
   struct Sent {
@@ -133,23 +125,19 @@ class KissPeerPlatform : public HeadlessPlatform {
   Station* st_ = nullptr;
 };
 
-int ListenLoopback(int* port) {
-  int srv = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(bind(srv, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t len = sizeof a;
-  getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
-  listen(srv, 2);
-  *port = ntohs(a.sin_port);
-  return srv;
-}
-
 UiFrame Expected(const std::string& line) {
   UiFrame f;
   EXPECT_TRUE(ParseMonitorLine(line, &f)) << line;
   return f;
+}
+
+// The station on TARGET served by PF, through SCRIPT.
+std::string RunServed(KissPeerPlatform& pf, const std::string& target, const std::string& script,
+                      std::unique_ptr<Station>* st) {
+  PortOpener open = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+    return OpenSerialSpec(target, baud, buf, pf.clock(), e);
+  };
+  return RunWithPort(pf, script, open, st, [&](ScenarioRunner& r, Station& s) { pf.Attach(&s, r.TncPipe()); });
 }
 
 void ExpectFrame(const UiFrame& got, const std::string& line) {
@@ -189,13 +177,8 @@ void SameTablesThroughKiss(const std::string& kind) {
   TempDir d2;
   DefaultFixture(d2);
   KissPeerPlatform kissPf(d2.path(), listenFd, master);
-  PortOpener kiss = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
-    return OpenSerialSpec(target, baud, buf, kissPf.clock(), e);
-  };
   std::unique_ptr<Station> st2;
-  std::string viaKiss = RunWithPort(kissPf, script, kiss, &st2, [&](ScenarioRunner& r, Station& s) {
-    kissPf.Attach(&s, r.TncPipe());
-  });
+  std::string viaKiss = RunServed(kissPf, target, script, &st2);
   // the text TNC of the runner takes the raw bytes as a line; the KISS link
   // drops them as a short frame and counts it
   size_t link = viaKiss.find("== link\n");
@@ -234,18 +217,13 @@ TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {
   DefaultFixture(d);
   KissPeerPlatform pf(d.path(), listenFd, -1);
   pf.DropAt(3);
-  PortOpener kiss = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
-    return OpenSerialSpec(target, baud, buf, pf.clock(), e);
-  };
   const std::string script =
       "clock 2026-12-23 12:00:00\n"
       "run 2\ntnc W3ABC>TROV,RELAY*:/231200/3900.00N/07700.00W-before\n"
       "run 2.5\ndump screen\n"
       "run 6\ntnc K3XYZ>TROV:/231200/3910.00N/07710.00W-after\nrun 2\ndump plist\n";
   std::unique_ptr<Station> st;
-  std::string out = RunWithPort(pf, script, kiss, &st, [&](ScenarioRunner& r, Station& s) {
-    pf.Attach(&s, r.TncPipe());
-  });
+  std::string out = RunServed(pf, target, script, &st);
   EXPECT_EQ(pf.accepts_, 2);
   EXPECT_NE(out.find("I/O-glitch-COM1:"), std::string::npos) << out;  // reported on row 1
   EXPECT_NE(out.find("|W3ABC    "), std::string::npos) << out;
@@ -278,18 +256,13 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
     DefaultFixture(d);
     KissPeerPlatform pf(d.path(), listenFd, -1);
     pf.Lines();
-    PortOpener feed = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
-      return OpenSerialSpec(target, baud, buf, pf.clock(), e);
-    };
     const std::string script =
         "clock 2026-12-23 12:00:00\n"
         "run 2\ntnc # aprsc 2.1 W3ABC>TROV:/231200/3900.00N/07700.00W-comment\n"
         "tnc W3ABC>TROV,RELAY*,qAR,K3GATE:/231200/3900.00N/07700.00W-feed\n"
         "run 12\ndump plist\ndump screen\ndump link\n";
     std::unique_ptr<Station> st;
-    std::string out = RunWithPort(pf, script, feed, &st, [&](ScenarioRunner& r, Station& s) {
-      pf.Attach(&s, r.TncPipe());
-    });
+    std::string out = RunServed(pf, target, script, &st);
     EXPECT_NE(out.find("1|W3ABC     231200 /231200/3900.00N/07700.00W-feed\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("-comment"), std::string::npos);
     const std::string login = "user N0CALL pass -1 vers TROV 5.04 filter r/39/-76/100\r\n";

@@ -57,13 +57,7 @@ class PtyPlatform : public HeadlessPlatform {
     int before = 0;
     if (slave >= 0) ioctl(slave, FIONREAD, &before);
     ASSERT_EQ(write(master_, out.data(), out.size()), static_cast<ssize_t>(out.size()));
-    // wait (in real time, briefly) until the kernel has it on the station's side
-    for (int i = 0; slave >= 0 && i < 2000; ++i) {
-      int now = 0;
-      ioctl(slave, FIONREAD, &now);
-      if (now >= before + static_cast<int>(out.size())) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    AwaitBytes(slave, before, out.size());
   }
 
  private:
