@@ -50,6 +50,15 @@ std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* d
   return path;
 }
 
+std::string MonitorText(const Transmission& t, bool withPath) {
+  std::string dest;
+  std::vector<std::string> path = SplitUnproto(t.unproto, &dest);
+  std::string s = t.from + ">" + dest;
+  if (withPath)
+    for (const auto& d : path) s += "," + d;
+  return s + ":" + t.text;
+}
+
 void TextTnc::Print(const std::string& text) {
   if (out_.size() + text.size() <= kMaxOutput) out_ += text;
 }

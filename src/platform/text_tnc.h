@@ -24,6 +24,9 @@ struct Transmission {
   bool beacon = false;   // the "BT" text sent on the beacon period
 };
 
+// The packet as a monitor line: FROM>DEST,PATH:text (without the path when asked).
+std::string MonitorText(const Transmission& t, bool withPath);
+
 // The digipeater calls of "DEST VIA A,B" (or "DEST V A B"); the destination in *dest.
 std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* dest);
 

@@ -1,5 +1,7 @@
 #include "tnc/feed_port.h"
 
+#include <fstream>
+
 #include "tnc/ax25.h"
 
 namespace trov {
@@ -74,11 +76,9 @@ void FeedPort::Transmit(const Transmission& t) {
     notice_ = kReceiveOnly;
     return;
   }
-  std::string dest;
-  SplitUnproto(t.unproto, &dest);
   // the server adds its own path
   ++sent_;
-  SendRaw(t.from + ">" + dest + ":" + ShowControls(t.text) + "\r\n");
+  SendRaw(ShowControls(MonitorText(t, false)) + "\r\n");
 }
 
 std::unique_ptr<SerialPort> OpenFeedPort(const std::string& target, size_t bufferSize, Clock& clock,
@@ -104,6 +104,17 @@ std::unique_ptr<SerialPort> OpenFeedPort(const std::string& target, size_t buffe
       if (error) *error = target.substr(0, comma) + ": unknown option " + opts.substr(0, opts.find(','));
       return nullptr;
     }
+  }
+  if (haveLogin && login.size() > 1 && login[0] == '@') {
+    // the login from a file, so a passcode need not stand on the command line
+    std::ifstream in(login.substr(1));
+    std::string first;
+    if (!in || !std::getline(in, first)) {
+      if (error) *error = hostPort + ": cannot read the login file " + login.substr(1);
+      return nullptr;
+    }
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    login = first;
   }
   if (!haveLogin || login.empty() || login.find_first_of("\r\n") != std::string::npos) {
     if (error) *error = hostPort + ": expected tcp:HOST:PORT,login=TEXT[,tx]";

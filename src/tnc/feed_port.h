@@ -37,7 +37,8 @@ class FeedPort : public TextTncPort {
   std::string notice_;
 };
 
-// "tcp:HOST:PORT,login=TEXT[,tx]" ("{CALL}" in TEXT is the station's call).
+// "tcp:HOST:PORT,login=TEXT[,tx]" ("{CALL}" in TEXT is the station's call;
+// "login=@FILE" takes the first line of FILE).
 std::unique_ptr<SerialPort> OpenFeedPort(const std::string& target, size_t bufferSize, Clock& clock,
                                          std::string* error);
 

@@ -250,10 +250,13 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
     SCOPED_TRACE(tx ? "tx" : "receive-only");
     int port = 0;
     int listenFd = ListenLoopback(&port);
-    const std::string target = "tcp:127.0.0.1:" + std::to_string(port) +
-                               ",login=user {CALL} pass -1 vers TROV 5.04 filter r/39/-76/100" + (tx ? ",tx" : "");
     TempDir d;
     DefaultFixture(d);
+    // with tx, the login comes from a file
+    d.Write("login.txt", "user {CALL} pass -1 vers TROV 5.04 filter r/39/-76/100\r\n");
+    const std::string target =
+        "tcp:127.0.0.1:" + std::to_string(port) +
+        (tx ? ",tx,login=@" + d.path() + "/login.txt" : ",login=user {CALL} pass -1 vers TROV 5.04 filter r/39/-76/100");
     KissPeerPlatform pf(d.path(), listenFd, -1);
     pf.Lines();
     const std::string script =
@@ -279,10 +282,45 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
   }
   std::string error;
   RealClock clock;
-  for (const char* bad : {"tcp:127.0.0.1:1,login=", "tcp:127.0.0.1:1,tx", "tcp:127.0.0.1:1,rx,login=x"}) {
+  for (const char* bad : {"tcp:127.0.0.1:1,login=", "tcp:127.0.0.1:1,tx", "tcp:127.0.0.1:1,rx,login=x",
+                          "tcp:127.0.0.1:1,login=@/nonexistent/login"}) {
     EXPECT_FALSE(OpenSerialSpec(bad, 9600, 2048, clock, &error)) << bad;
     EXPECT_NE(error.find("tcp:127.0.0.1:1"), std::string::npos) << error;
   }
+}
+
+// The "sim:" port kind joined to a channel's radio port: its packets go there
+// as monitor lines with their path, and what the channel sends is heard.
+TEST(SimChannel, PacketsOutAndHeardLinesIn) {
+  int port = 0;
+  int srv = ListenLoopback(&port);
+  RealClock clock;
+  std::string error;
+  auto sim = OpenSerialSpec("sim:channel=127.0.0.1:" + std::to_string(port), 9600, 2048, clock, &error);
+  ASSERT_TRUE(sim) << error;
+  int peer = accept(srv, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(sim->Write("\x03MYCALL N0AAA\rUN TROV via RELAY,WIDE\rconv\rhello\r"));
+  std::string got;
+  char buf[256];
+  for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
+    pollfd p{peer, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) got.append(buf, static_cast<size_t>(std::max<ssize_t>(0, read(peer, buf, sizeof buf))));
+  }
+  EXPECT_EQ(got, "N0AAA>TROV,RELAY,WIDE:hello\r\n");  // no command ever reaches the channel
+  const std::string heard = "N0BBB>TROV,RELAY*::N0AAA    :hi{1\r\n";
+  ASSERT_EQ(write(peer, heard.data(), heard.size()), static_cast<ssize_t>(heard.size()));
+  std::string shown;
+  for (int i = 0; i < 200 && shown.find("hi{1") == std::string::npos; ++i, usleep(2000)) {
+    sim->Pump();
+    shown += sim->Read(sim->Waiting());
+  }
+  EXPECT_NE(shown.find("N0BBB>TROV,RELAY*::N0AAA    :hi{1\r\n"), std::string::npos) << shown;
+  close(peer);
+  bool failed = false;
+  for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !sim->Pump();
+  EXPECT_TRUE(failed);  // a channel that went away fails the port, which the station reopens
+  close(srv);
 }
 
 }  // namespace

@@ -67,12 +67,9 @@ int main(int argc, char** argv) {
   }
   std::vector<TrafficLine> lines;
   if (!traffic.empty()) {
-    std::ifstream in(traffic, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string error;
-    if (!in || !ParseTraffic(ss.str(), &lines, &error)) {
-      std::cerr << "simtnc: " << (error.empty() ? "cannot read " + traffic : error) << "\n";
+    if (!LoadTraffic(traffic, &lines, &error)) {
+      std::cerr << "simtnc: " << error << "\n";
       return 2;
     }
   }
