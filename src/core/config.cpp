@@ -101,6 +101,7 @@ bool ReadConfig(Station& st) {
   if (has(22)) c.DfMode = Number(line(22));
   if (has(23)) c.StreetsMode = Flag(line(23));
   if (has(24)) c.InstPeriod = Number(line(24));
+  if (c.InstPeriod < 1) c.InstPeriod = 1;  // the DF hit counts divide by it
   if (has(25)) c.InstrTxPeriod = Number(line(25));
   if (has(26)) c.DgpsOn = Flag(line(26));
   if (has(28)) c.UtcOffset = Number(line(28));

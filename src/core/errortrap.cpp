@@ -88,19 +88,31 @@ std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::st
   return lines;
 }
 
+namespace {
+// A write that failed on the disk (full, or an I/O fault) is no port glitch:
+// it is said with the file's name, and the old copy stays as it was.
+bool ReportWrite(Station& st, int error) {
+  if (error != err::kDeviceIo) return Report(st, error);
+  st.Tone(800, 3);
+  st.Tone(400, 3);
+  st.scr().WriteLine(st.core.ScratchFileName + "-NOT SAVED (disk full or write error)");
+  return false;
+}
+}  // namespace
+
 bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content,
                    bool durable) {
   st.core.ScratchFileName = dosName;
   int error = 0;
   if (st.pf.files().WriteAtomic(dosName, content, &error, durable)) return true;
-  return Report(st, error);
+  return ReportWrite(st, error);
 }
 
 bool TrapAppendFile(Station& st, const std::string& dosName, const std::string& content) {
   st.core.ScratchFileName = dosName;
   int error = 0;
   if (st.pf.files().Append(dosName, content, &error)) return true;
-  return Report(st, error);
+  return ReportWrite(st, error);
 }
 
 }  // namespace trov

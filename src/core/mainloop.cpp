@@ -15,6 +15,7 @@
 #include "lists/lists.h"
 #include "map/catalog.h"
 #include "map/cursor.h"
+#include "map/plot.h"
 #include "receive/intake.h"
 #include "receive/report.h"
 #include "tnc/tnc.h"
@@ -128,10 +129,7 @@ void FiveSecondTask(Station& st) {
 
 void HourlyTask(Station& st) {
   AdvanceHourSlot(st.t, static_cast<int>(Val(st.core.TimeStamp.substr(2, 2))));
-  if (st.inst.BeamActive && std::fabs(st.Clock() - st.inst.BeamSetTime) > 10800) {
-    PutCols(st.t.PList[0], 45, "Beam heading canceled after 3 hours", kPRecLen);
-    st.inst.BeamActive = false;
-  }
+  ExpireBeamHeading(st);
   auto& t = st.t;
   auto isTick = [&](int i) {
     if (i < 1) i = 23;
@@ -151,7 +149,9 @@ void MainLoopPass(Station& st) {
   auto& c = st.cfg;
   st.core.LastErr = 0;
   if (std::fabs(st.Clock() - st.core.TaskTime) > 5) FiveSecondTask(st);
-  if (st.core.PendingFixTime != 0 && st.Clock() - st.core.PendingFixTime > 1) StorePendingFix(st);
+  if (st.core.PendingFixTime != 0 && SecondsSince(st.Clock(), st.core.PendingFixTime) > 1) {
+    StorePendingFix(st);
+  }
   if (c.TncPresent && c.TncMode == "TNC" && st.tncPort.Waiting() > 9) ProcessTncInput(st);
   HandleKey(st);
   if (c.SatnavMode) {
@@ -167,6 +167,7 @@ void MainLoopPass(Station& st) {
       }
       SatnavLine(st, line);
       st.t.PIndex = 0;
+      if (st.ui.CurrentScreen == "MAP") PlotStation(st, 0);
     }
   } else if (c.GpsMode) {
     if (st.instPort.Waiting() > 40 && std::fabs(st.Clock() - st.tnc.LastFixTime) > c.InstPeriod) {

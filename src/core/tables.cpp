@@ -160,6 +160,8 @@ void AdvanceHourSlot(Tables& t, int hour) {
   }
 }
 
-bool RoomForManualAdd(const Tables& t) { return t.PCount < kMaxP && t.LCount < kMaxL; }
+// Reception never lets a count reach the size itself; a manual add must stop
+// one short of where reception starts dropping the oldest entry.
+bool RoomForManualAdd(const Tables& t) { return t.PCount < kMaxP - 1 && t.LCount < kMaxL - 1; }
 
 }  // namespace trov

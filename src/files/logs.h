@@ -18,4 +18,13 @@ void SaveBeaconLog(Station& st);
 void AddTrackRecord(Station& st, const std::string& rec);
 void SaveTrackHistory(Station& st);
 
+// The name with ext added unless its last component has an extension already.
+std::string WithExtension(const std::string& name, const std::string& ext);
+// A line of a track history that holds a position where a P-list record has it.
+bool IsTrackRecord(const std::string& line);
+// FILE ReplayFile: asks for a track history and replays it on the map.
+void ReplayFile(Station& st);
+// OPERATIONS ReplayTracks: replays the track store.
+void ReplayTracks(Station& st);
+
 }  // namespace trov

@@ -2,10 +2,14 @@
 // the 14-character reports heard from others.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/basic.h"
 #include "core/station.h"
 #include "instruments/instruments.h"
+#include "map/plot.h"
+#include "ui/prompts.h"
 
 namespace trov {
 
@@ -21,12 +25,8 @@ std::string Digits3(int n) {
   std::snprintf(b, sizeof b, "%03d", n);
   return b;
 }
-// The last two digits of a value, negative ones as their digits only.
-std::string LastTwo(int n) {
-  std::string s = std::to_string(n < 0 ? -n : n);
-  if (s.size() < 2) s = "0" + s;
-  return Right(s, 2);
-}
+// Rain totals in tenths as two digits: never below 0, at most 99.
+int Capped(int n) { return n < 0 ? 0 : (n > 99 ? 99 : n); }
 }  // namespace
 
 std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
@@ -53,10 +53,18 @@ std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
       ten[7] = s;
       hour[26] = hr;
     }
-    int lastHour = counter - ten[static_cast<size_t>(s)];
-    int lastDay = counter - hour[static_cast<size_t>(hr)];
-    rain = "/R" + LastTwo(lastHour);
-    if (lastDay != 0) rain += "/P" + LastTwo(lastDay);
+    if (st.inst.RainLast >= 0 && counter < st.inst.RainLast) {
+      // the counter went down (a reset or a wrap): carry on counting from the
+      // new value, so the totals keep what fell before and show no false rain
+      const int shift = st.inst.RainLast - counter;
+      for (int i = 0; i <= 5; ++i) ten[static_cast<size_t>(i)] -= shift;
+      for (int i = 0; i <= 24; ++i) hour[static_cast<size_t>(i)] -= shift;
+    }
+    st.inst.RainLast = counter;
+    int lastHour = Capped(counter - ten[static_cast<size_t>(s)]);
+    int lastDay = Capped(counter - hour[static_cast<size_t>(hr)]);
+    rain = "/R" + Two(lastHour);
+    if (lastDay != 0) rain += "/P" + Two(lastDay);
     if (ten[7] != s) {
       if (ten[7] >= 0 && ten[7] <= 5) ten[static_cast<size_t>(ten[7])] = counter;
       ten[7] = s;
@@ -67,6 +75,108 @@ std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
     }
   }
   return "_" + dirText + "/" + Digits3(speed) + "/T" + tempText + rain + "/U-II(auto)        ";
+}
+
+}  // namespace trov
+
+namespace trov {
+
+std::vector<std::string> TakeInstPieces(Station& st, std::string_view separators) {
+  std::string& carry = st.inst.InstCarry;
+  carry += st.instPort.ReadAll();
+  std::vector<std::string> pieces;
+  size_t from = 0;
+  while (true) {
+    size_t e = carry.find_first_of(separators, from);
+    if (e == std::string::npos) break;
+    if (e > from) pieces.push_back(carry.substr(from, e - from));
+    from = e + 1;
+  }
+  carry.erase(0, from);
+  // a device that never ends its line is not allowed to fill the memory
+  if (carry.size() > 128) carry.clear();
+  return pieces;
+}
+
+void ReadWxStation(Station& st) {
+  st.At(1, 17, "     Getting WX station data      ");
+  const auto lines = TakeInstPieces(st, "\r\n");
+  if (lines.empty()) return;
+  const std::string& line = lines.back();  // the newest record counts
+  if (line.size() == 14) {
+    const std::string wx = DecodeWx(st, "\n" + line, static_cast<int>(st.cfg.RainGauge));
+    ShowWxReadout(st, 0);
+    std::string& own = st.t.PList[0];
+    own = PadCut(Left(own, 43) + wx, kPRecLen);
+    if (!st.cfg.GridMode) PutCols(own, 19, st.core.TimeStamp, kPRecLen);
+  } else {
+    // shown as it came (cut to the row), and otherwise ignored
+    st.At(1, 17, PadCut(line, 64));
+    st.Frame(132, 0, 402, st.RowHeight(), 13);
+  }
+}
+
+void ShowWxReadout(Station& st, int index) {
+  if (index < 0 || index > kMaxP) return;
+  st.inst.WxShownIndex = index;
+  const std::string& rec = st.t.PList[static_cast<size_t>(index)];
+  const std::string e = Mid(PadCut(rec, kPRecLen), 44);
+  auto p = [&](size_t a, size_t b) { return Cols(e, a, b); };
+  const std::string deg(1, static_cast<char>(248));
+  std::string s = " " + Cols(rec, 1, 9);
+  if (p(2, 4) != "NWS") {
+    s += p(2, 4) + ":" + p(7, 8) + " MPH " + p(11, 13) + deg + "F ";
+    if (At(e, 15) == 'D') {
+      s += "Dp " + p(16, 18) + deg;
+    } else if (At(e, 15) == 'R') {
+      s += p(16, 16) + "." + p(17, 17) + " in";
+    } else {
+      s += Blanks(7);
+    }
+    st.At(1, 17, s);
+  } else {
+    st.At(1, 17, s);
+    st.scr().WriteLine(p(9, 38));
+  }
+  st.Frame(132, 0, 402, st.RowHeight(), 9);
+}
+
+namespace {
+// "/T" and three characters; one digit below zero is written " -5".
+std::string SignedGroup(const std::string& prefix, const std::string& answer) {
+  std::string g = prefix + Right("000" + answer, 3);
+  if (At(g, 4) == '-') g[2] = ' ';
+  return g;
+}
+}  // namespace
+
+void EnterWxReport(Station& st) {
+  auto& t = st.t;
+  std::string dir = "_" + Right("000" + Ask(st, "Enter Wind direction"), 3);
+  std::string speed = "/" + Right("000" + Ask(st, "Enter Wind speed"), 3);
+  std::string temp = SignedGroup("/T", Ask(st, "Enter Temperature"));
+  std::string a = Ask(st, "Enter DewPoint");
+  std::string dew = a.empty() ? "" : SignedGroup("/D", a);
+  a = Ask(st, "Enter Rainfall (10ths) in the last hour");
+  std::string rain = a.empty() ? "" : "/R" + Right("00" + a, 2);
+  a = Ask(st, "Barometric Pressure in tenths of Millibars (last 3 digits)");
+  std::string baro = a.empty() ? "" : "/B" + Right("000" + a, 3);
+  t.PIndex = 0;
+  std::string& own = t.PList[0];
+  PutCols(own, 11, st.core.TimeStamp, kPRecLen);
+  PutCols(own, 18, st.core.OwnTimeTag, kPRecLen);
+  own = PadCut(Left(own, 43) + dir + speed + temp, 56);
+  own = PadCut(own + dew + baro + rain + "/WX rept                          ", kPRecLen);
+  std::string other = Ask(st, "Enter any other WX conditions");
+  t.LatestList[0] = PadCut(Left(t.LatestList[0], 10) + st.core.TimeStampSp + "@" + st.core.TimeStamp +
+                               "/" + other,
+                           kLRecLen);
+  ClearInputLine(st);
+  // the new status text and weather go out at once, then decay again
+  st.tx.BeaconPeriod = st.tx.PositPeriod = 15;
+  st.tx.BeaconNextTime = st.tx.PositNextTime = st.Clock();
+  ShowWxReadout(st, 0);
+  if (st.ui.CurrentScreen == "MAP") PlotStation(st, 0);
 }
 
 }  // namespace trov

@@ -2,6 +2,7 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "lists/lists.h"
 #include "map/catalog.h"
 #include "map/symbols.h"
 #include "ui/prompts.h"
@@ -24,23 +25,6 @@ std::string AskSub(Station& st, const SubMenu& sub) {
   return MapLetter(a, sub.letters, sub.symbols);
 }
 
-// The POSITIONS title and column heads.
-void PositionsHeading(Station& st) {
-  const float ya = st.view.YAspect;
-  const bool fine = st.cfg.FilterOn;
-  st.scr().FillBox(0, 0, 639, 32 * ya, fine ? 1 : 3);
-  st.At(2, 3, fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) "
-                   : " POSITIONS  (80 yard Pos filter is on)  ");
-  if (st.cfg.GridMode) {
-    st.scr().FillBox(1, 8 * ya, 190, 32 * ya, 12);
-    st.scr().FillBox(0, 32 * ya, 639, 38 * ya, 12);
-    st.At(2, 2, "  POSIT VIA GRIDSQUARE  (");
-  }
-  st.At(2, 54, " Hook with cursr & Enter ");
-  st.At(4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
-  st.At(5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
-  st.scr().Locate(6, 1);
-}
 }  // namespace
 
 std::string MapLetter(const std::string& letter, const std::string& letters,
@@ -107,15 +91,7 @@ void ShowSelectedPositions(Station& st) {
   for (int i = 0; i <= t.PCount && i <= kMaxP + 1; ++i) {
     const std::string& rec = t.PList[U(i)];
     if (Cols(rec, 44, 44) != st.map.SelectedSymbol) continue;
-    char mark = ' ';
-    if (i == t.TrackIndex) {
-      mark = 'T';
-    } else if (i == t.AlarmIndex) {
-      mark = 'A';
-    } else if (i <= kMaxP && t.PFlag[U(i)] != 0) {
-      mark = '#';
-    }
-    st.scr().WriteLine(Cols(rec, 1, 9) + mark + Cols(rec, 11, 80));
+    st.scr().WriteLine(PositionRow(st, i));
   }
   st.At(24, 1, PadCut("Just the selected station or object types are shown...", 79));
   st.Frame(0, 23 * st.RowHeight(), 639, 24 * st.RowHeight() - 1, 14);

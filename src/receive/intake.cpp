@@ -212,21 +212,19 @@ void HandleTncLine(Station& st, const std::string& raw) {
 }
 
 void ProcessTncInput(Station& st) {
-  std::string last;
-  bool any = false;
   // Lines the reader already holds count as waiting too, or they would sit
   // unseen until the next packet arrives (and a flush would lose them).
   while (st.tncPort.Waiting() > 0 || st.tnc.TncRxBuffer.find('\r') != std::string::npos) {
-    last = ReadTncLine(st, 1);
-    any = true;
-    HandleTncLine(st, last);
-  }
-  if (any && last.compare(0, 8, "*** CONN") == 0) {
-    for (int k = 0; k < 3; ++k) {
-      for (double f : {200.0, 700.0, 1500.0}) st.pf.Sound(f, 3);
+    std::string line = ReadTncLine(st, 1);
+    HandleTncLine(st, line);
+    // a connect anywhere in a burst opens the terminal, not only the last line
+    if (line.compare(0, 8, "*** CONN") == 0) {
+      for (int k = 0; k < 3; ++k) {
+        for (double f : {200.0, 700.0, 1500.0}) st.pf.Sound(f, 3);
+      }
+      TncTerminal(st, line);
+      return;
     }
-    st.tnc.TerminalHeading = last;
-    TncTerminal(st, last);
   }
 }
 

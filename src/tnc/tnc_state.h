@@ -16,6 +16,10 @@ struct TncState {
   // The own comment that the WIDE alias text stands in for while it is set.
   std::string WideKeptComment;
   std::string TerminalHeading;
+  // terminal mode
+  double IdleLimit = 240;
+  double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it
+  bool LastWasBackspace = false;
 };
 
 }  // namespace trov

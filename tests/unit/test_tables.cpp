@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/basic.h"
 #include "core/tables.h"
 
@@ -102,6 +104,13 @@ TEST(Tables, ManualAddGuard) {
   EXPECT_TRUE(RoomForManualAdd(t));
   t.LCount = kMaxL;
   EXPECT_FALSE(RoomForManualAdd(t));
+  // Reception holds a full table at size - 1, so that is where adding by
+  // hand stops; one below it there is still room.
+  for (auto [p, l, room] : {std::tuple{kMaxP - 2, kMaxL - 2, true}, {kMaxP - 1, 0, false}, {0, kMaxL - 1, false}}) {
+    t.PCount = p;
+    t.LCount = l;
+    EXPECT_EQ(RoomForManualAdd(t), room) << p << " " << l;
+  }
 }
 
 }  // namespace
