@@ -4,9 +4,6 @@
 // second; the plain KISS deframing is measured on its own beside it.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/simtnc.h"
 #include "tnc/ax25.h"
 #include "tnc/kiss.h"
@@ -17,20 +14,17 @@ namespace {
 
 // The demo traffic as one KISS byte stream; the number of frames in *count.
 std::string DemoStream(int* count) {
-  std::ifstream in(std::string(TROV_SOURCE_DIR) + "/data/demo/traffic.txt");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  for (size_t p; (p = text.find("{TIME}")) != std::string::npos;) text.replace(p, 6, "231200");
   std::vector<TrafficLine> traffic;
   std::string error;
-  ParseTraffic(text, &traffic, &error);
+  LoadTraffic(std::string(TROV_SOURCE_DIR) + "/data/demo/traffic.txt", &traffic, &error);
+  TrafficPlayer player(std::move(traffic));
+  player.SetStamp([] { return std::string("231200"); });
   std::string stream;
   *count = 0;
-  for (const auto& t : traffic) {
+  for (const auto& line : player.Due(1e9)) {
     UiFrame f;
     std::string frame;
-    if (ParseMonitorLine(t.text, &f) && EncodeUiFrame(f, &frame)) {
+    if (ParseMonitorLine(line, &f) && EncodeUiFrame(f, &frame)) {
       stream += KissEncode(frame);
       ++*count;
     }

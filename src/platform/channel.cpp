@@ -1,6 +1,7 @@
 #include "platform/channel.h"
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstdio>
 
 namespace trov {
@@ -9,11 +10,6 @@ namespace {
 constexpr size_t kMaxLine = 512;
 // What waits for a member that never reads is bounded.
 constexpr size_t kMaxOutput = 1 << 20;
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 }  // namespace
 
 int Channel::JoinTnc() {
@@ -91,7 +87,7 @@ void Channel::OnAir(int from, const std::string& line, double elapsed) {
   if (first == std::string::npos || first > colon) return;
   size_t end = line.find_first_of(",:", first + 1);
   std::string hop = line.substr(first + 1, end - first - 1);
-  if (Upper(hop) != Upper(digi_)) return;
+  if (strcasecmp(hop.c_str(), digi_.c_str()) != 0) return;
   std::string copy = line.substr(0, end) + "*" + line.substr(end);
   std::snprintf(at, sizeof at, "%.2f ", elapsed);
   air_.push_back(at + copy);

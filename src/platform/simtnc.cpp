@@ -1,9 +1,15 @@
 #include "platform/simtnc.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -143,6 +149,47 @@ class SimTncPort : public SerialPort {
   size_t forwarded_ = 0;
 };
 }  // namespace
+
+bool OpenSimPty(const std::string& link, SimPty* out, std::string* error) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (error) *error = std::string("pseudo-terminal: ") + std::strerror(errno);
+    if (master >= 0) close(master);
+    return false;
+  }
+  out->master = master;
+  out->slave = ptsname(master);
+  out->keep = open(out->slave.c_str(), O_RDWR | O_NOCTTY);
+  termios tio{};
+  if (out->keep >= 0 && tcgetattr(out->keep, &tio) == 0) {
+    cfmakeraw(&tio);
+    tcsetattr(out->keep, TCSANOW, &tio);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  if (!link.empty()) {
+    unlink(link.c_str());
+    if (symlink(out->slave.c_str(), link.c_str()) != 0) {
+      if (error) *error = link + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CloseSimPty(const SimPty& p, const std::string& link) {
+  if (!link.empty()) unlink(link.c_str());
+  if (p.keep >= 0) close(p.keep);
+  if (p.master >= 0) close(p.master);
+}
+
+std::string LocalTimeStamp() {
+  time_t t = time(nullptr);
+  tm lt{};
+  localtime_r(&t, &lt);
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d%02d%02d", lt.tm_mday, lt.tm_hour, lt.tm_min);
+  return b;
+}
 
 std::unique_ptr<SerialPort> MakeSimTncPort(const std::string& arg, size_t bufferSize, Clock& clock,
                                            std::string* error) {

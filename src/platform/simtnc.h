@@ -82,6 +82,19 @@ class SimTnc {
   std::vector<Transmission> sent_;
 };
 
+// A pseudo-terminal for a simulated TNC: the master for the TNC's side, and
+// the slave held open, raw from the start, so nothing is echoed or changed
+// before the station opens it. LINK, when given, is made a link to the slave.
+struct SimPty {
+  int master = -1;
+  int keep = -1;
+  std::string slave;
+};
+bool OpenSimPty(const std::string& link, SimPty* out, std::string* error);
+void CloseSimPty(const SimPty& p, const std::string& link);
+// DDHHMM of the local time, for "{TIME}" in traffic played in real time.
+std::string LocalTimeStamp();
+
 // "sim:FILE[,speed=N][,log=PATH][,channel=HOST:PORT]" opens a simulated TNC
 // playing FILE from the moment it is opened; with log, every transmitted
 // packet is appended to PATH; with channel, it joins that channel's radio

@@ -121,35 +121,18 @@ int main(int argc, char** argv) {
     }
     ch.SetTraffic(std::move(lines), speed);
   }
-  ch.SetStamp([] {
-    time_t t = time(nullptr);
-    tm lt{};
-    localtime_r(&t, &lt);
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d%02d%02d", lt.tm_mday, lt.tm_hour, lt.tm_min);
-    return std::string(b);
-  });
+  ch.SetStamp(LocalTimeStamp);
 
   std::vector<Link> links;
   for (const auto& path : ptys) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-      std::perror("channel: pseudo-terminal");
+    SimPty p;
+    std::string error;
+    if (!OpenSimPty(path, &p, &error)) {
+      std::cerr << "channel: " << error << "\n";
       return 1;
     }
-    std::string slave = ptsname(master);
-    // raw from the start, so nothing is echoed or changed before the station opens it
-    int keep = open(slave.c_str(), O_RDWR | O_NOCTTY);
-    termios tio{};
-    if (keep >= 0 && tcgetattr(keep, &tio) == 0) {
-      cfmakeraw(&tio);
-      tcsetattr(keep, TCSANOW, &tio);
-    }
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    unlink(path.c_str());
-    if (symlink(slave.c_str(), path.c_str()) != 0) std::perror("channel: --pty");
-    links.push_back({master, ch.JoinTnc(), true, path, keep, "", 0});
-    std::cout << "channel: " << path << " -> " << slave << std::endl;
+    links.push_back({p.master, ch.JoinTnc(), true, path, p.keep, "", 0});
+    std::cout << "channel: " << path << " -> " << p.slave << std::endl;
   }
   int tncListen = listenPort ? Listen(listenPort) : -1;
   int radioListen = radioPort ? Listen(radioPort) : -1;
@@ -220,10 +203,6 @@ int main(int argc, char** argv) {
       if (l.pending.size() > (1u << 20)) l.pending.clear();  // a station that stopped reading
     }
   }
-  for (auto& l : links) {
-    if (!l.link.empty()) unlink(l.link.c_str());
-    if (l.keep >= 0) close(l.keep);
-    close(l.fd);
-  }
+  for (auto& l : links) CloseSimPty({l.fd, l.keep, ""}, l.link);
   return 0;
 }
