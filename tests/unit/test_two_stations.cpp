@@ -1,0 +1,118 @@
+// Two stations in two processes on one channel (the channel tool), each
+// through the real serial code on its own pseudo-terminal. Each process runs
+// the whole station under the scenario runner on a clock paced to real time
+// (ten times faster), so the two keep step with each other and the channel.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "link_support.h"
+
+extern char** environ;
+
+namespace trov {
+namespace {
+
+using namespace testing;
+
+#ifdef TROV_CHANNEL_TOOL
+constexpr double kPace = 10;  // station seconds per real second
+
+// The headless platform whose virtual clock runs no faster than PACE times
+// real time: each tick waits for its share of real time.
+class PacedPlatform : public HeadlessPlatform {
+ public:
+  PacedPlatform(std::string dir, double pace) : HeadlessPlatform(std::move(dir)), pace_(pace) {}
+  void Wait(double maxSeconds) override {
+    HeadlessPlatform::Wait(maxSeconds);
+    using namespace std::chrono;
+    if (!started_) {
+      started_ = true;
+      real0_ = steady_clock::now();
+      virt0_ = clock().Now();
+    }
+    auto due = real0_ + duration_cast<steady_clock::duration>(duration<double>((clock().Now() - virt0_) / pace_));
+    std::this_thread::sleep_until(due);
+  }
+
+ private:
+  double pace_;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point real0_;
+  double virt0_ = 0;
+};
+
+// One station in a child process: SCRIPT run on the pty at PTY, in DIR; what
+// it prints goes to DIR/out.txt.
+pid_t StartStation(const std::string& dir, const std::string& pty, const std::string& script) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int code = 0;
+  {
+    PacedPlatform pf(dir, kPace);
+    PortOpener tty = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+      return OpenSerialSpec(pty, baud, buf, pf.clock(), e);
+    };
+    std::unique_ptr<Station> st;
+    std::string out = RunWithPort(pf, script, tty, &st);
+    std::ofstream(dir + "/out.txt") << out;
+    code = ::testing::Test::HasFailure() ? 1 : 0;
+  }
+  _exit(code);
+}
+
+int Finish(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second station: the default fixture with another call and position.
+void SecondStation(const TempDir& d) {
+  DefaultFixture(d);
+  std::string cfg = d.Read("CFIG504.TRV");
+  cfg.replace(0, cfg.find('\n'), "N0BBB     231200 z231200/3902.00N/07631.00W-TROV second station");
+  d.Write("CFIG504.TRV", cfg);
+}
+
+TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
+  TempDir a, b, ch;
+  DefaultFixture(a);
+  SecondStation(b);
+  const std::string pa = ch.path() + "/a", pb = ch.path() + "/b";
+  std::vector<std::string> args = {TROV_CHANNEL_TOOL, "--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log",
+                                   "--duration", "60"};
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t channel = -1;
+  ASSERT_EQ(posix_spawn(&channel, TROV_CHANNEL_TOOL, nullptr, nullptr, argv.data(), environ), 0);
+  for (int i = 0; i < 400 && !(std::filesystem::exists(pa) && std::filesystem::exists(pb)); ++i) usleep(5000);
+  ASSERT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
+
+  const std::string script = "clock 2026-12-23 12:00:00\nrun 40\ndump latest\ndump plist\n";
+  pid_t sa = StartStation(a.path(), pa, script);
+  pid_t sb = StartStation(b.path(), pb, script);
+  EXPECT_EQ(Finish(sa), 0);
+  EXPECT_EQ(Finish(sb), 0);
+  kill(channel, SIGTERM);
+  Finish(channel);
+
+  const std::string outA = a.Read("out.txt"), outB = b.Read("out.txt"), air = ch.Read("air.log");
+  // each station's start-up queries went over the channel, and the other heard them
+  EXPECT_NE(air.find(" N0CALL>TROV,RELAY:?TROV?\n"), std::string::npos) << air;
+  EXPECT_NE(air.find(" N0BBB>TROV,RELAY:?TROV?\n"), std::string::npos) << air;
+  EXPECT_NE(outA.find("|N0BBB "), std::string::npos) << outA;
+  EXPECT_NE(outB.find("|N0CALL "), std::string::npos) << outB;
+}
+#endif
+
+}  // namespace
+}  // namespace trov
