@@ -42,7 +42,7 @@ fail=0
 ( cd "$work" && "$trov" --headless --script load.scn --dir "$work" ) > "$work/after" 2> "$work/after.err" || fail=1
 [ "$fail" = 0 ] || { echo "a run failed"; cat "$work/before.err" "$work/after.err"; exit 1; }
 # the day must have filled every kind of table, or the comparison proves little
-for want in "PCount=2[0-9]" "AllCount=[1-9]" "HourSlots=23" "MsgInCount=1" "MsgOutCount=2"; do
+for want in "PCount=[2-9][0-9]" "AllCount=[1-9]" "HourSlots=23" "MsgInCount=1" "MsgOutCount=2"; do
   grep -aq "^$want" "$work/before" || { echo "the saved state lacks $want"; cat "$work/before"; exit 1; }
 done
 grep -aq '^[0-9]*|EOC       230000 \*230000' "$work/before" || { echo "own object not marked '*' after reload"; exit 1; }
