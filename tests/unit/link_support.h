@@ -6,7 +6,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include "platform/escapes.h"
 #include "platform/simtnc.h"
 #include "support.h"
+
+extern char** environ;
 
 namespace trov::testing {
 
@@ -117,5 +122,27 @@ inline int ListenLoopback(int* port) {
   *port = ntohs(a.sin_port);
   return srv;
 }
+
+#ifdef TROV_CHANNEL_TOOL
+// The channel tool running as its own process until the object goes.
+class ChannelProcess {
+ public:
+  explicit ChannelProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), TROV_CHANNEL_TOOL);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, TROV_CHANNEL_TOOL, nullptr, nullptr, argv.data(), environ), 0);
+  }
+  ~ChannelProcess() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+#endif
 
 }  // namespace trov::testing

@@ -1,9 +1,6 @@
 // The channel tool as a process: stations join on pseudo-terminals (opened
 // through the real termios code) and on a loopback TCP port, and hear each
 // other's converse lines as monitor lines.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,34 +9,12 @@
 
 #include "link_support.h"
 
-extern char** environ;
-
 namespace trov {
 namespace {
 
 using namespace testing;
 
 #ifdef TROV_CHANNEL_TOOL
-// The channel tool running until the test ends.
-class ChannelProcess {
- public:
-  explicit ChannelProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), TROV_CHANNEL_TOOL);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, TROV_CHANNEL_TOOL, nullptr, nullptr, argv.data(), environ), 0);
-  }
-  ~ChannelProcess() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 // Reads from PORT until TEXT has arrived or two seconds have passed.
 std::string ReadUntil(SerialPort& port, const std::string& text) {
   std::string got;

@@ -2,8 +2,6 @@
 // through the real serial code on its own pseudo-terminal. Each process runs
 // the whole station under the scenario runner on a clock paced to real time
 // (ten times faster), so the two keep step with each other and the channel.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +12,6 @@
 #include <thread>
 
 #include "link_support.h"
-
-extern char** environ;
 
 namespace trov {
 namespace {
@@ -87,13 +83,8 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
   DefaultFixture(a);
   SecondStation(b);
   const std::string pa = ch.path() + "/a", pb = ch.path() + "/b";
-  std::vector<std::string> args = {TROV_CHANNEL_TOOL, "--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log",
-                                   "--duration", "60"};
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t channel = -1;
-  ASSERT_EQ(posix_spawn(&channel, TROV_CHANNEL_TOOL, nullptr, nullptr, argv.data(), environ), 0);
+  auto channel = std::make_unique<ChannelProcess>(
+      std::vector<std::string>{"--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log", "--duration", "120"});
   for (int i = 0; i < 400 && !(std::filesystem::exists(pa) && std::filesystem::exists(pb)); ++i) usleep(5000);
   ASSERT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
 
@@ -102,8 +93,7 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
   pid_t sb = StartStation(b.path(), pb, script);
   EXPECT_EQ(Finish(sa), 0);
   EXPECT_EQ(Finish(sb), 0);
-  kill(channel, SIGTERM);
-  Finish(channel);
+  channel.reset();
 
   const std::string outA = a.Read("out.txt"), outB = b.Read("out.txt"), air = ch.Read("air.log");
   // each station's start-up queries went over the channel, and the other heard them
