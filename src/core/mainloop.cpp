@@ -115,11 +115,7 @@ void FiveSecondTask(Station& st) {
   }
   UpdateStatusRow1(st);
   TransmitCycle(st);
-  if (st.core.StartupQueries > 0 && st.cfg.XmtOn) {
-    SendingNotice(st);
-    SendTnc(st, "?TROV?");
-    st.core.StartupQueries -= 1;
-  }
+  StartupQuery(st);
   st.core.PeriodFactor = st.cfg.BandHF ? 2 : 1;
   if (!st.core.PendingAck.empty() && std::fabs(st.Clock() - st.core.PendingAckTime) > 30) {
     SendTnc(st, st.core.PendingAck);

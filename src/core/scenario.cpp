@@ -52,26 +52,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// Bytes written to a port as lines: one per carriage return, control bytes as ^X.
-std::vector<std::string> SentLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (char ch : bytes) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\r') {
-      lines.push_back(cur);
-      cur.clear();
-    } else if (c < 32 || c == 127) {
-      cur += '^';
-      cur += c == 127 ? '?' : static_cast<char>(c + 64);
-    } else {
-      cur += static_cast<char>(c);
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
-}
-
 bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
   int h = 0, mi = 0, s = 0;
   char tail = 0;
@@ -83,13 +63,43 @@ bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
 }
 
 const char* kDumps[] = {"plist", "latest", "all", "lheader", "heard", "msgin", "msgout", "traffic",
-                        "tracks", "screen", "sent", "inst-sent", "tones", "vars", "link"};
+                        "tracks", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "link"};
 }  // namespace
 
 std::string Cp437ToUtf8(const std::string& s) {
   std::string out;
   for (char ch : s) AppendUtf8(out, kCp437[static_cast<unsigned char>(ch)]);
   return out;
+}
+
+std::vector<std::string> SentLines(const std::string& bytes,
+                                   const std::vector<std::pair<size_t, double>>* stamps,
+                                   std::vector<double>* ends) {
+  std::vector<std::string> lines;
+  std::string cur;
+  size_t next = 0;
+  auto stampAt = [&](size_t offset) {
+    while (next < stamps->size() && (*stamps)[next].first <= offset) ++next;
+    return next < stamps->size() ? (*stamps)[next].second : stamps->empty() ? 0 : stamps->back().second;
+  };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      lines.push_back(cur);
+      if (ends) ends->push_back(stampAt(i));
+      cur.clear();
+    } else if (c < 32 || c == 127) {
+      cur += '^';
+      cur += c == 127 ? '?' : static_cast<char>(c + 64);
+    } else {
+      cur += static_cast<char>(c);
+    }
+  }
+  if (!cur.empty()) {
+    lines.push_back(cur);
+    if (ends) ends->push_back(stampAt(bytes.size() - 1));
+  }
+  return lines;
 }
 
 bool KeyByName(const std::string& name, std::string* key) {
@@ -190,7 +200,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
 
 ScenarioRunner::ScenarioRunner(HeadlessPlatform& pf, std::vector<ScriptCommand> commands,
                                std::ostream& out)
-    : pf_(pf), cmds_(std::move(commands)), out_(out) {}
+    : pf_(pf), cmds_(std::move(commands)), out_(out) {
+  tnc_->StampWrites(&pf_.clock());
+}
 
 void ScenarioRunner::Execute(const ScriptCommand& c) {
   const std::string& v = c.verb;
@@ -265,6 +277,16 @@ void ScenarioRunner::Dump(const std::string& what) {
       row(i, st.files.TrackStore[static_cast<size_t>(i)]);
   } else if (what == "screen") {
     for (int r = 1; r <= Screen::kRows; ++r) out_ << r << "|" << Cp437ToUtf8(RTrim(st.scr().RowText(r))) << "\n";
+  } else if (what == "sent times") {
+    std::vector<std::pair<size_t, double>> stamps;
+    std::vector<double> ends;
+    const std::string bytes = tnc_->TakeSent(&stamps);
+    int i = 0;
+    char when[32];
+    for (const auto& l : SentLines(bytes, &stamps, &ends)) {
+      std::snprintf(when, sizeof when, "%.2f", ends[static_cast<size_t>(i)]);
+      row(++i, std::string(when) + "|" + l);
+    }
   } else if (what == "sent" || what == "inst-sent") {
     auto& pipe = what == "sent" ? tnc_ : inst_;
     int i = 0;

@@ -24,6 +24,12 @@ struct ScriptCommand {
 // Parses a script; on a bad line returns false with "script:LINE: reason".
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::string* error);
 // One key by name ("Enter", "F3", "Alt-X", "a" ...); false when unknown.
+// Bytes written to a port as lines: one per carriage return, control bytes as
+// ^X. With the write stamps of the pipe, ends[i] becomes the clock second at
+// which line i was complete.
+std::vector<std::string> SentLines(const std::string& bytes,
+                                   const std::vector<std::pair<size_t, double>>* stamps = nullptr,
+                                   std::vector<double>* ends = nullptr);
 bool KeyByName(const std::string& name, std::string* key);
 // Code page 437 text as UTF-8, control characters as their screen glyphs.
 std::string Cp437ToUtf8(const std::string& s);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/simtnc.h"
 #include "tnc/feed_port.h"
 #include "tnc/kiss_port.h"
@@ -34,6 +35,12 @@ std::string RxBuffer::Take(int n) {
   std::string out(data_.begin(), end);
   data_.erase(data_.begin(), end);
   return out;
+}
+
+bool PipePort::Write(std::string_view text) {
+  sent_ += text;
+  if (stampClock_) stamps_.emplace_back(sent_.size(), stampClock_->Seconds());
+  return true;
 }
 
 namespace {

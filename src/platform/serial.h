@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace trov {
 
@@ -71,10 +73,9 @@ class PipePort : public SerialPort {
   bool Pump() override { return true; }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
-  bool Write(std::string_view text) override {
-    sent_ += text;
-    return true;
-  }
+  bool Write(std::string_view text) override;
+  // Notes the clock second of every write, for reading rhythms from a script.
+  void StampWrites(const Clock* clock) { stampClock_ = clock; }
   // Test side.
   void Feed(std::string_view text) {
     if (!rx_.Append(text)) overflow_ = true;
@@ -82,13 +83,22 @@ class PipePort : public SerialPort {
   std::string TakeSent() {
     std::string s;
     s.swap(sent_);
+    stamps_.clear();
     return s;
+  }
+  // What was written, with the clock second of each write: (end offset in
+  // the text, seconds of day).
+  std::string TakeSent(std::vector<std::pair<size_t, double>>* stamps) {
+    stamps->swap(stamps_);
+    return TakeSent();
   }
   const std::string& Sent() const { return sent_; }
 
  private:
   RxBuffer rx_;
   std::string sent_;
+  const Clock* stampClock_ = nullptr;
+  std::vector<std::pair<size_t, double>> stamps_;
 };
 
 // Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",

@@ -4,6 +4,7 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "receive/intake.h"
 #include "transmit/transmit.h"
 
 namespace trov {
@@ -169,13 +170,55 @@ void CheckCommandMode(Station& st) {
   SendTncRaw(st, "\x03");
   PacedPause(st, 0.02);
   SendingNotice(st);
-  std::string reply = ReadTncLine(st, 1);
+  std::string reply = ReadTncReply(st, 1);
   if (reply.empty()) {
     SendTnc(st, "");
     PacedPause(st, 0.02);
-    reply = ReadTncLine(st, 1);
+    reply = ReadTncReply(st, 1);
   }
   if (Right(reply, 4) != "cmd:") st.At(1, 60, " *TNC not respondng*");
+}
+
+namespace {
+// Length of the command prompts ("cmd:", "pms:") in front of a line.
+size_t PromptLength(std::string_view line) {
+  size_t n = 0;
+  while (line.substr(n, 4) == "cmd:" || line.substr(n, 4) == "pms:") n += 4;
+  return n;
+}
+}  // namespace
+
+bool IsMonitorLine(const std::string& raw) {
+  std::string_view line(raw);
+  line.remove_prefix(PromptLength(line));
+  const size_t gt = line.find('>');
+  if (gt == std::string_view::npos || gt < 3 || gt > 9) return false;
+  const size_t colon = line.find(':', gt);
+  if (colon == std::string_view::npos || colon == gt + 1) return false;
+  return line.substr(0, colon).find(' ') == std::string_view::npos;
+}
+
+std::string ReadTncReply(Station& st, double timeout) {
+  // a packet flood cannot keep the reader here: after a few it gives up
+  for (int held = 0; held < 8; ++held) {
+    std::string reply = ReadTncLine(st, timeout);
+    if (!IsMonitorLine(reply)) return reply;
+    // the prompt that came just before the packet is the reply
+    const size_t prompt = PromptLength(reply);
+    st.tnc.HeldLines.push_back(reply.substr(prompt));
+    if (prompt > 0) {
+      st.tnc.TncReply = reply.substr(0, prompt);
+      return st.tnc.TncReply;
+    }
+  }
+  st.tnc.TncReply.clear();
+  return "";
+}
+
+void ReleaseHeldLines(Station& st) {
+  std::vector<std::string> lines;
+  lines.swap(st.tnc.HeldLines);
+  for (const auto& l : lines) HandleTncLine(st, l);
 }
 
 void DropDtr(Station& st) { st.tncPort.SetModemControl(st.tncPort.ModemControl() & ~kDtr); }

@@ -18,6 +18,14 @@ void PlainPause(Station& st, double seconds);
 void FlushTncInput(Station& st);
 std::string ReadTncLine(Station& st, double timeout);
 void CheckCommandMode(Station& st);
+// True for a monitored packet: a source call, ">", the rest of the header
+// without blanks, then ":".
+bool IsMonitorLine(const std::string& line);
+// ReadTncLine for a command reply: a monitored packet read meanwhile is kept
+// in HeldLines (for the intake) and the reply is read again.
+std::string ReadTncReply(Station& st, double timeout);
+// Hands the held packets to the intake.
+void ReleaseHeldLines(Station& st);
 void DropDtr(Station& st);
 void RaiseDtrRts(Station& st);
 void SharedPortToggle(Station& st);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace trov {
 
@@ -16,6 +17,9 @@ struct TncState {
   // The own comment that the WIDE alias text stands in for while it is set.
   std::string WideKeptComment;
   std::string TerminalHeading;
+  // Monitored packets that came while a command reply was awaited; the
+  // intake gets them once the command exchange is over.
+  std::vector<std::string> HeldLines;
   // terminal mode
   double IdleLimit = 240;
   double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it

@@ -56,6 +56,10 @@ class KissPeerPlatform : public HeadlessPlatform {
   void Wait(double maxSeconds) override {
     HeadlessPlatform::Wait(maxSeconds);
     if (!start_) start_ = clock().Now();
+    if (st_ && st_->scr().RowText(1) != lastRow1_) {
+      lastRow1_ = st_->scr().RowText(1);
+      row1 += lastRow1_ + "\n";
+    }
     if (listen_ >= 0) {
       pollfd p{listen_, POLLIN, 0};
       if (poll(&p, 1, 0) > 0) {
@@ -112,6 +116,7 @@ class KissPeerPlatform : public HeadlessPlatform {
   };
   std::vector<Sent> sent;
   std::string received;  // every byte the station sent
+  std::string row1;      // row 1 of the screen each time it changed
   int accepts_ = 0;
 
  private:
@@ -120,6 +125,7 @@ class KissPeerPlatform : public HeadlessPlatform {
   double start_ = 0;
   double dropAt_ = 0;
   bool lines_ = false;
+  std::string lastRow1_;
   KissDecoder decoder_;
   std::shared_ptr<PipePort> radio_;
   Station* st_ = nullptr;
@@ -129,6 +135,49 @@ UiFrame Expected(const std::string& line) {
   UiFrame f;
   EXPECT_TRUE(ParseMonitorLine(line, &f)) << line;
   return f;
+}
+
+// The text simulated TNC hearing what the script puts on the runner's pipe.
+class SimOnPipe : public SerialPort {
+ public:
+  SimOnPipe(SimTnc& sim, std::shared_ptr<PipePort> radio, Clock& clock)
+      : sim_(sim), radio_(std::move(radio)), rx_(2048), clock_(clock) {}
+  bool Pump() override {
+    std::string heard = radio_->Read(radio_->Waiting());
+    for (size_t e; (e = heard.find('\r')) != std::string::npos; heard.erase(0, e + 1)) sim_.Hear(heard.substr(0, e));
+    rx_.Append(sim_.TakeOutput());
+    return true;
+  }
+  int Waiting() override { return rx_.Size(); }
+  std::string Read(int n) override { return rx_.Take(n); }
+  bool Write(std::string_view text) override {
+    sim_.Receive(text, clock_.Now());
+    rx_.Append(sim_.TakeOutput());
+    return true;
+  }
+
+ private:
+  SimTnc& sim_;
+  std::shared_ptr<PipePort> radio_;
+  RxBuffer rx_;
+  Clock& clock_;
+};
+
+// SCRIPT through the text simulated TNC: what the station printed, and the
+// packets it sent.
+std::string ThroughSimTnc(const std::string& script, std::vector<Transmission>* sent) {
+  TempDir d;
+  DefaultFixture(d);
+  HeadlessPlatform pf(d.path());
+  SimTnc sim({});
+  std::shared_ptr<PipePort> radio;
+  PortOpener open = [&](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
+    return std::make_shared<SimOnPipe>(sim, radio, pf.clock());
+  };
+  std::unique_ptr<Station> st;
+  std::string out = RunWithPort(pf, script, open, &st, [&](ScenarioRunner& r, Station&) { radio = r.TncPipe(); });
+  *sent = sim.Transmitted();
+  return out;
 }
 
 // The station on TARGET served by PF, through SCRIPT.
@@ -156,11 +205,8 @@ void SameTablesThroughKiss(const std::string& kind) {
   auto traffic = Carriable(DemoTraffic(600));
   ASSERT_GT(traffic.size(), 50u);
   const std::string script = ScriptOf(traffic, 10, "tnc raw \\xC0\\x00\\x82\\xC0\nrun 1\ndump link\n");
-  TempDir d1;
-  DefaultFixture(d1);
-  HeadlessPlatform pipePf(d1.path());
-  std::unique_ptr<Station> st1;
-  std::string viaPipe = RunWithPort(pipePf, script, nullptr, &st1);
+  std::vector<Transmission> simSent;
+  std::string viaSim = ThroughSimTnc(script, &simSent);
 
   int listenFd = -1, port = 0, master = -1;
   std::string target;
@@ -179,15 +225,15 @@ void SameTablesThroughKiss(const std::string& kind) {
   KissPeerPlatform kissPf(d2.path(), listenFd, master);
   std::unique_ptr<Station> st2;
   std::string viaKiss = RunServed(kissPf, target, script, &st2);
-  // the text TNC of the runner takes the raw bytes as a line; the KISS link
-  // drops them as a short frame and counts it
+  // the text TNC takes the raw bytes as a line; the KISS link drops them as
+  // a short frame and counts it
   size_t link = viaKiss.find("== link\n");
   ASSERT_NE(link, std::string::npos);
   EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=" + std::to_string(traffic.size()) +
                                       " dropped=1 short-frame=1\n");
   viaKiss.erase(link);
-  viaPipe.erase(viaPipe.find("== link\n"));
-  EXPECT_EQ(viaKiss, viaPipe);
+  viaSim.erase(viaSim.find("== link\n"));
+  EXPECT_EQ(viaKiss, viaSim);
   EXPECT_NE(viaKiss.find("W3RUN-9"), std::string::npos);
 
   // the TAPR-2 initialization went to the adapter as to a text TNC
@@ -199,9 +245,16 @@ void SameTablesThroughKiss(const std::string& kind) {
   ASSERT_FALSE(cmds.empty());
   EXPECT_EQ(cmds.front(), "EXP on");
   EXPECT_EQ(cmds.back(), "conv");
-  // and the start-up queries went out as UI frames
-  ASSERT_EQ(kissPf.sent.size(), 2u);
-  for (const auto& s : kissPf.sent) ExpectFrame(s.frame, "N0CALL>TROV,RELAY:?TROV?");
+  // and what the station sent went out as UI frames, one for each packet the
+  // text TNC sent: the start-up queries, the beacon and the own position
+  ASSERT_EQ(kissPf.sent.size(), simSent.size());
+  bool position = false;
+  for (size_t i = 0; i < simSent.size(); ++i) {
+    ExpectFrame(kissPf.sent[i].frame, "N0CALL>TROV,RELAY:" + simSent[i].text);
+    position = position || simSent[i].text.find("/3858.80N/07628.80W-TROV test station") != std::string::npos;
+  }
+  EXPECT_TRUE(position);
+  EXPECT_GE(simSent.size(), 4u);
   if (master >= 0) close(master);
   if (listenFd >= 0) close(listenFd);
 }
@@ -231,9 +284,9 @@ TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {
   // the adapter kept MYCALL, the path and converse mode: a line from the
   // station goes out on the new connection with no new initialization
   ASSERT_FALSE(pf.sent.empty());
-  EXPECT_EQ(pf.sent.back().connection, 1);
+  EXPECT_EQ(pf.sent.front().connection, 1);
   SendTnc(*st, ">after the reconnect");
-  for (int i = 0; i < 200 && pf.sent.back().connection != 2; ++i) {
+  for (int i = 0; i < 200 && pf.sent.back().frame.info != ">after the reconnect"; ++i) {
     pf.Wait(0);
     usleep(1000);
   }
@@ -263,19 +316,29 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
         "clock 2026-12-23 12:00:00\n"
         "run 2\ntnc # aprsc 2.1 W3ABC>TROV:/231200/3900.00N/07700.00W-comment\n"
         "tnc W3ABC>TROV,RELAY*,qAR,K3GATE:/231200/3900.00N/07700.00W-feed\n"
-        "run 12\ndump plist\ndump screen\ndump link\n";
+        "run 12\ndump plist\ndump link\n";
     std::unique_ptr<Station> st;
     std::string out = RunServed(pf, target, script, &st);
     EXPECT_NE(out.find("1|W3ABC     231200 /231200/3900.00N/07700.00W-feed\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("-comment"), std::string::npos);
+    // what the station sends through the text TNC in the same run
+    std::vector<Transmission> sent;
+    ThroughSimTnc(script, &sent);
+    ASSERT_GE(sent.size(), 2u);
+    std::string lines;
+    for (const auto& t : sent) lines += "N0CALL>TROV:" + t.text + "\r\n";
     const std::string login = "user N0CALL pass -1 vers TROV 5.04 filter r/39/-76/100\r\n";
+    const std::string n = std::to_string(sent.size());
     if (tx) {
-      EXPECT_EQ(pf.received, login + "N0CALL>TROV:?TROV?\r\nN0CALL>TROV:?TROV?\r\n");
-      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=2 dropped=0 tx\n"), std::string::npos) << out;
+      EXPECT_EQ(pf.received, login + lines);
+      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=" + n + " dropped=0 tx\n"), std::string::npos)
+          << out;
+      EXPECT_EQ(pf.row1.find("receive only"), std::string::npos);
     } else {
       EXPECT_EQ(pf.received, login);
-      EXPECT_NE(out.find(" *Feed: receive only*\n"), std::string::npos) << out;
-      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=0 dropped=2 receive-only\n"), std::string::npos)
+      EXPECT_NE(pf.row1.find(" *Feed: receive only*\n"), std::string::npos) << pf.row1;
+      EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=0 dropped=" + n + " receive-only\n"),
+                std::string::npos)
           << out;
     }
     close(listenFd);

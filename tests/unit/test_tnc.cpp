@@ -101,13 +101,13 @@ TEST(TncCommandMode, ReportsATncThatDoesNotAnswer) {
   ok.tnc->Feed("\r\ncmd:\r");
   CheckCommandMode(ok.st);
   EXPECT_EQ(ok.tnc->TakeSent(), "\x03\r");
-  EXPECT_EQ(RTrim(ok.st.scr().RowText(1)), "");
+  EXPECT_EQ(RTrim(ok.st.scr().RowText(1)).substr(59), " Sending to TNC");  // the notice stays
 
   RxStation prompt;
   prompt.tnc->Feed("\ncmd:\r");
   CheckCommandMode(prompt.st);
   EXPECT_EQ(prompt.tnc->TakeSent(), "\x03");  // the first reply was the prompt
-  EXPECT_EQ(RTrim(prompt.st.scr().RowText(1)), "");
+  EXPECT_EQ(RTrim(prompt.st.scr().RowText(1)).substr(59), " Sending to TNC");
 }
 
 TEST(TncSharedPort, DtrDropsForTheGpsAndComesBackAfterTwoSeconds) {

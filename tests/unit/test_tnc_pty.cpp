@@ -94,7 +94,21 @@ TEST(TncPty, SameTablesAsThePipe) {
     ptyPf.Attach(&s, r.TncPipe());
   });
 
-  EXPECT_EQ(viaPty, viaPipe);
+  // The pipe never answers a command, so each beacon pass there waits out its
+  // replies while the simulated TNC answers at once: a packet that came during
+  // the pass may be stored a minute later. The time a record was stored
+  // (columns 11-16) is left out of the comparison; everything else must match.
+  auto withoutStoreTimes = [](const std::string& dump) {
+    std::istringstream in(dump);
+    std::string out;
+    for (std::string l; std::getline(in, l);) {
+      const size_t bar = l.find('|');
+      if (bar != std::string::npos && l.size() >= bar + 17) l.replace(bar + 11, 6, "------");
+      out += l + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(withoutStoreTimes(viaPty), withoutStoreTimes(viaPipe));
   EXPECT_NE(viaPipe.find("W3RUN-9"), std::string::npos);
   // what the station set up in the TNC, and what went out in converse mode
   EXPECT_EQ(sim.Unproto(), "TROV VIA RELAY");
