@@ -101,6 +101,9 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
   EXPECT_NE(air.find(" N0BBB>TROV,RELAY:?TROV?\n"), std::string::npos) << air;
   EXPECT_NE(outA.find("|N0BBB "), std::string::npos) << outA;
   EXPECT_NE(outB.find("|N0CALL "), std::string::npos) << outB;
+  // and each is on the other's map with its position
+  EXPECT_NE(outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << outA;
+  EXPECT_NE(outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << outB;
 }
 #endif
 
