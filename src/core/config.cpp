@@ -41,8 +41,10 @@ std::string DefaultOwnRecord(const Station& st, const std::string& call9, const 
 }
 
 void WriteOwnLatest(Station& st) {
-  st.t.LatestList[0] = PadCut(PadCut(st.core.MyCall, 9) + " " + st.core.TimeStampSp +
-                                  st.core.OwnTimeTag + "/TROV " + kVersion + " on line.",
+  // The start-up beacon always reads as UTC ("z"), whatever offset the
+  // configuration gives: its stamp is taken before the offset is known.
+  st.t.LatestList[0] = PadCut(PadCut(st.core.MyCall, 9) + " " + st.core.TimeStampSp + "z" +
+                                  st.core.TimeStamp + "/TROV " + kVersion + " on line.",
                               kLRecLen);
 }
 

@@ -79,6 +79,7 @@ void SetPathFromOperator(Station& st, const std::string* given) {
   PacedPause(st, 0.02);
   SendTnc(st, "conv");
   ShowStatusLine(st);
+  ReleaseHeldLines(st);
 }
 
 void ShowPathHelp(Station& st) {

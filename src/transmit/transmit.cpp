@@ -26,6 +26,19 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A line for converse mode without control characters: a Ctrl-C inside a
+// text (a heard object retransmitted, a record an instrument wrote) would put
+// the TNC in command mode and make the rest of the line a TNC command.
+std::string ConverseText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 32 && c != 127) out += ch;
+  }
+  return out;
+}
+
 // The notice area at the right of row 1.
 void NoticeFrame(Station& st, int colour) { st.Frame(404, 0, 639, st.RowHeight(), colour); }
 
@@ -54,7 +67,7 @@ void BeaconPass(Station& st) {
   }
   SendTnc(st, "conv");
   PacedPause(st, 0.1);
-  SendTnc(st, RTrim(Mid(st.t.LatestList[0], 18)));
+  SendTnc(st, ConverseText(RTrim(Mid(st.t.LatestList[0], 18))));
   if (!Forced(st)) {
     x.BeaconPeriod = Grow(st, x.BeaconPeriod, 2);
     x.BeaconNextTime = st.Clock() + x.BeaconPeriod;
@@ -79,7 +92,7 @@ void PositionPass(Station& st) {
   const std::string text = c.GridMode ? RTrim(Cols(own, 18, 25) + Mid(own, 45)) : RTrim(Mid(own, 18));
   SendingNotice(st);
   const bool placed = Cols(own, 26, 32) != "0000.00";
-  if (placed) SendTnc(st, text);
+  if (placed) SendTnc(st, ConverseText(text));
   // the report type and time stamp do not make a report new
   if (Mid(text, 8) != Mid(x.LastSentPosit, 8)) {
     x.PositPeriod = (c.GpsMode || c.SatnavMode || c.SpmMode) ? c.InstrTxPeriod : 8;
@@ -117,7 +130,7 @@ void ObjectPass(Station& st) {
     if (st.ui.CurrentScreen == "MAP") PlotStation(st, j);
     SendingNotice(st);
     PlainPause(st, 0.4 * st.core.PeriodFactor);
-    SendTnc(st, Cols(rec, 1, 9) + (type == '+' ? '*' : type) + RTrim(Mid(rec, 19)));
+    SendTnc(st, ConverseText(Cols(rec, 1, 9) + (type == '+' ? '*' : type) + RTrim(Mid(rec, 19))));
     if (!Forced(st)) {
       period = Grow(st, period, 1.5);
       next = st.Clock() + period;
@@ -149,7 +162,7 @@ void MessagePass(Station& st) {
     if (u > 0 && u < x.MsgToGoTime - st.Clock()) x.MsgToGoTime = st.Clock() + u;
     if (next < st.Clock() || key == "X" || (key == "T" && st.ui.MsgShown)) {
       SendingNotice(st);
-      SendTnc(st, RTrim(line));
+      SendTnc(st, ConverseText(RTrim(line)));
       if (key != "X" && key != "T") {
         period = Grow(st, period, 1.5);
         next = st.Clock() + period;

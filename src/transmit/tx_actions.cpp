@@ -19,9 +19,9 @@ void AddTransmitActions(ScriptActionTable& table) {
     return true;
   };
   table["message-pass"] = [](Station& st, Arg, std::string*) {
+    // the key handler shows the messages after it
     st.ui.CommandKey = "T";
     MessagePass(st);
-    RunAction(st, "show-messages");
     st.ui.CommandKey.clear();
     return true;
   };

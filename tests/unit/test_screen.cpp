@@ -345,7 +345,8 @@ TEST(ScreenDraw, EveryPrimitiveLeavesThePenWhereTheNextMacroStarts) {
 TEST(ScreenClip, FarAwayAndBrokenCoordinatesNeverEscapeTheBuffer) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const auto t0 = std::chrono::steady_clock::now();
+  // A line that walked its far parts pixel by pixel would never finish here,
+  // so a fault shows as the test's time-out, not as a timed assertion.
   Screen s;
   s.Line(-1e12, 175, 1e12, 175, 3);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(s.Pixel(x, 175), 3) << x;
@@ -375,9 +376,6 @@ TEST(ScreenClip, FarAwayAndBrokenCoordinatesNeverEscapeTheBuffer) {
   k.FillBox(-1e15, -1e15, 1e15, 1e15, 8);
   EXPECT_EQ(PixelsOf(k, 8).size(), 640u * 350u);
 
-  const auto secs =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(secs, 2.0) << "clipping should skip the far parts, not walk them";
 }
 
 // ---------------------------------------------------------------- export

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mainloop.h"
+#include "core/script_actions.h"
 #include "core/scenario.h"
 #include "rx_support.h"
 #include "transmit/transmit.h"
@@ -170,6 +171,289 @@ TEST(TransmitBeacon, PacketHeardWhileWaitingForACommandReplyReachesTheIntake) {
     EXPECT_TRUE(r.st.tnc.HeldLines.empty());
     // and the prompt was still taken as the reply
     EXPECT_EQ(RTrim(r.st.scr().RowText(1)).find("*TNC not respondng*"), std::string::npos) << tnc;
+  }
+}
+
+// An own object in the P-list, as the object entry leaves it.
+void AddOwnObject(TxRig& r, double next, double period) {
+  auto& t = r.st.t;
+  t.PCount = 1;
+  t.PList[1] = PadCut("EOC       231000 +231000/3855.00N/07642.00Wh field hospital", kPRecLen);
+  t.ObjNextTime[1] = next;
+  t.ObjPeriod[1] = period;
+}
+
+TEST(TransmitForced, XWithTransmissionOffSendsEverythingOnceAndKeepsTheSchedule) {
+  TxRig r;
+  r.st.cfg.XmtOn = false;
+  r.Run(60);  // transmission off: nothing goes out by itself
+  EXPECT_TRUE(r.sent.empty());
+  EXPECT_NE(r.st.scr().RowText(1).find(" OFF! "), std::string::npos);
+  const double now = r.st.Clock();
+  r.st.tx.BeaconNextTime = now + 500;
+  r.st.tx.BeaconPeriod = 242;
+  r.st.tx.PositPeriod = 38;
+  r.st.tx.LastSentPosit = RTrim(Mid(r.st.t.PList[0], 18));
+  AddOwnObject(r, now + 300, 23);
+  r.AddMessage("W1ABC    :hello{1");
+  r.st.t.MsgNextTime[1] = now + 200;
+  r.st.t.MsgPeriod[1] = 36.5;
+  ASSERT_TRUE(RunAction(r.st, "transmit-all"));
+  r.Collect();
+  EXPECT_EQ(r.Count("z231000/TROV 5.04 on line."), 1);
+  EXPECT_EQ(r.Count("z231000/3858.80N/07628.80W-own station"), 1);
+  EXPECT_EQ(r.Count("EOC      *231000/3855.00N/07642.00Wh field hospital"), 1);
+  EXPECT_EQ(r.Count("W1ABC    :hello{1"), 1);
+  // beacon, objects and messages keep their periods and next times
+  EXPECT_EQ(r.st.tx.BeaconNextTime, now + 500);
+  EXPECT_EQ(r.st.tx.BeaconPeriod, 242);
+  EXPECT_EQ(r.st.t.ObjNextTime[1], now + 300);
+  EXPECT_EQ(r.st.t.ObjPeriod[1], 23);
+  EXPECT_EQ(r.st.t.MsgNextTime[1], now + 200);
+  EXPECT_EQ(r.st.t.MsgPeriod[1], 36.5);
+  // the unchanged position keeps its period; its next time counts from now
+  EXPECT_EQ(r.st.tx.PositPeriod, 38);
+  EXPECT_NEAR(r.st.tx.PositNextTime, r.st.Clock() + 38, 1);
+  EXPECT_TRUE(r.st.ui.CommandKey.empty());
+}
+
+TEST(TransmitForced, TSendsPendingMessagesOnlyWhileTheyAreShown) {
+  TxRig r;
+  r.st.cfg.XmtOn = false;
+  r.AddMessage("W1ABC    :hello{1");
+  r.AddMessage("W1ABC    :again{2");
+  r.AddMessage("K2XYZ    *ACK* done{3");
+  for (int j = 1; j <= 3; ++j) r.st.t.MsgNextTime[static_cast<size_t>(j)] = r.st.Clock() + 100;
+  r.st.ui.MsgShown = false;
+  ASSERT_TRUE(RunAction(r.st, "message-pass"));
+  r.Collect();
+  EXPECT_TRUE(r.sent.empty());
+  EXPECT_TRUE(r.st.tx.MessagesPending);
+  r.st.ui.MsgShown = true;
+  ASSERT_TRUE(RunAction(r.st, "message-pass"));
+  r.Collect();
+  ASSERT_EQ(r.sent.size(), 1u);  // the first to the addressee; the acknowledged one never
+  EXPECT_EQ(r.sent[0].text, "W1ABC    :hello{1");
+  EXPECT_EQ(r.st.t.MsgPeriod[1], 8);
+  EXPECT_EQ(r.st.t.MsgNextTime[1], r.start + 100);
+  EXPECT_TRUE(r.st.ui.CommandKey.empty());
+}
+
+TEST(TransmitMidnight, EveryNextTimeRestartsFromItsPeriod) {
+  TxRig r;
+  r.pf.vclock().Set(2026, 12, 23, 86400 - 10);
+  r.st.RenewTimeTexts();
+  r.start = r.st.Clock();
+  r.st.tx.LastCycleTime = r.start;
+  r.st.core.TaskTime = r.start;
+  // all due well after midnight by yesterday's clock
+  r.st.tx.BeaconPeriod = 486;
+  r.st.tx.BeaconNextTime = r.start + 100;
+  r.st.tx.PositPeriod = 158;
+  r.st.tx.PositNextTime = r.start + 100;
+  r.st.tx.LastSentPosit = RTrim(Mid(r.st.t.PList[0], 18));
+  AddOwnObject(r, r.start + 100, 56.75);
+  r.AddMessage("W1ABC    :hello{1");
+  r.st.t.MsgPeriod[1] = 87.125;
+  r.st.t.MsgNextTime[1] = r.start + 100;
+  r.Run(600);
+  struct Case {
+    const char* prefix;
+    double afterMidnight;
+  } cases[] = {{"z231000/TROV", 486}, {"EOC      *", 56.75}, {"W1ABC    :hello", 87.125}};
+  for (const auto& c : cases) {
+    const auto t = r.Times(c.prefix);
+    ASSERT_FALSE(t.empty()) << c.prefix;
+    // the send times are clock seconds less the start: after midnight, add it back
+    EXPECT_GE(t[0] + r.start, c.afterMidnight) << c.prefix;
+    EXPECT_LT(t[0] + r.start, c.afterMidnight + 10) << c.prefix;
+  }
+  std::vector<double> posit;
+  for (const auto& s : r.sent)
+    if (s.text.find("/3858.80N/") != std::string::npos) posit.push_back(s.at);
+  ASSERT_FALSE(posit.empty());
+  EXPECT_GE(posit[0] + r.start, 158);
+  EXPECT_LT(posit[0] + r.start, 168);
+}
+
+TEST(TransmitQuery, RescheduleBringsTheNextTimesForwardWithoutTouchingPeriods) {
+  TxRig r;
+  const double now = r.st.Clock();
+  AddOwnObject(r, now + 500, 87.125);
+  r.AddMessage("W1ABC    :one{1");
+  r.AddMessage("K2XYZ    :two{2");
+  r.st.t.MsgNextTime[1] = now + 500;
+  r.st.t.MsgNextTime[2] = now + 3;  // already sooner: left alone
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = now + 700;
+  r.st.tx.BeaconPeriod = 750;
+  RescheduleForQuery(r.st, 0);  // directed query on VHF: 5 s
+  EXPECT_EQ(r.st.tx.BeaconNextTime, now + 5);
+  EXPECT_EQ(r.st.tx.PositNextTime, now + 5);
+  EXPECT_EQ(r.st.t.ObjNextTime[1], now + 10 + 1);
+  EXPECT_EQ(r.st.t.MsgNextTime[1], now + 10 + 2);
+  EXPECT_EQ(r.st.t.MsgNextTime[2], now + 3);
+  EXPECT_EQ(r.st.tx.BeaconPeriod, 750);
+  EXPECT_EQ(r.st.t.ObjPeriod[1], 87.125);
+  // a general query spreads the answers over a minute (two on HF)
+  for (int hf = 0; hf < 2; ++hf) {
+    r.st.core.PeriodFactor = hf ? 2 : 1;
+    const double b = r.st.core.PeriodFactor;
+    bool varied = false;
+    double first = -1;
+    for (int i = 0; i < 40; ++i) {
+      RescheduleForQuery(r.st, 1);
+      const double d = r.st.tx.BeaconNextTime - now;
+      EXPECT_GE(d, 5 * b);
+      EXPECT_LT(d, 5 * b + 60 * b);
+      EXPECT_EQ(d, std::floor(d));
+      if (first < 0) first = d;
+      varied = varied || d != first;
+    }
+    EXPECT_TRUE(varied);
+  }
+}
+
+TEST(TransmitNotice, GateInAVhfPathIsWarnedAboutButStillSent) {
+  struct Case {
+    bool hf;
+    const char* path;
+    bool warned;
+  } cases[] = {{false, "RELAY,GATE", true}, {false, "RELAY,WIDE", false}, {true, "GATE", false}};
+  for (const auto& c : cases) {
+    TxRig r;
+    r.st.cfg.BandHF = c.hf;
+    r.st.cfg.UnprotoPath = c.path;
+    r.pf.TakeTones();
+    SendingNotice(r.st);
+    EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(59), " Sending to TNC") << c.path;
+    const bool warned = r.st.scr().RowText(10).find("You have GATE included in your VHF path!") != std::string::npos;
+    EXPECT_EQ(warned, c.warned) << c.path;
+    if (c.warned) {
+      EXPECT_EQ(RTrim(r.st.scr().RowText(17)).substr(16), " onto VHF.  The net will choke if VHFers use it.");
+    }
+    EXPECT_EQ(r.pf.TakeTones().size(), c.warned ? 3u : 1u) << c.path;  // the tick, and two beeps
+  }
+}
+
+TEST(TransmitToGo, BoxShowsEachValueAndTheClock) {
+  TxRig r;
+  const double now = r.st.Clock();
+  auto& x = r.st.tx;
+  x.BeaconNextTime = now + 42.5;
+  x.PositNextTime = now - 3;
+  x.ObjectsActive = true;
+  x.ObjToGoTime = now + 150;
+  r.AddMessage("W1ABC    :one{1");
+  x.MessagesPending = true;
+  x.MsgToGoTime = now + 700;
+  ShowToGo(r.st);
+  EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(51), "At 1000z ToGo:B42 P3 O2m M>9");
+  x.ObjectsActive = false;
+  x.MessagesPending = false;
+  r.st.cfg.XmtOn = false;
+  r.st.cfg.UtcOffset = -5;
+  ShowToGo(r.st);
+  EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(51), "At 1000  OFF! B42 P3");
+}
+
+TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
+  struct Case {
+    char type;
+    bool uplinks, netcon;
+    const char* sent;  // "" when the entry is not sent
+  } cases[] = {
+      {'+', true, false, "EOC      *231000/3855.00N/07642.00Wh field hospital"},
+      {'_', true, false, "EOC      _231000/3855.00N/07642.00Wh field hospital"},  // deleted
+      {'*', true, false, ""},  // another station's object
+      {'*', true, true, "EOC      *231000/3855.00N/07642.00Wh field hospital"},  // NETCON
+      {'+', false, false, ""},  // uplinks off
+      {'/', true, true, ""},    // a station, not an object
+  };
+  for (const auto& c : cases) {
+    TxRig r;
+    r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+    AddOwnObject(r, r.start - 1, 5);
+    r.st.t.PList[1][17] = c.type;
+    r.st.cfg.UplinksOn = c.uplinks;
+    r.st.tx.NetconOn = c.netcon;
+    r.st.ui.CommandKey.clear();
+    TransmitCycle(r.st);
+    r.Collect();
+    const std::string what = std::string(1, c.type) + (c.uplinks ? " up" : "") + (c.netcon ? " netcon" : "");
+    if (*c.sent) {
+      ASSERT_EQ(r.sent.size(), 1u) << what;
+      EXPECT_EQ(r.sent[0].text, c.sent) << what;
+      EXPECT_EQ(r.st.t.ObjPeriod[1], 9.5) << what;  // 1.5 x 5 + 2
+      EXPECT_TRUE(r.st.tx.ObjectsActive);
+    } else {
+      EXPECT_TRUE(r.sent.empty()) << what;
+      EXPECT_FALSE(r.st.tx.ObjectsActive) << what;
+    }
+  }
+}
+
+TEST(TransmitObjects, AHeardObjectRetransmittedCannotCommandTheTnc) {
+  TxRig r;
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+  r.st.tx.NetconOn = true;
+  // another station's object whose comment hides a Ctrl-C and a TNC command
+  r.Hear("W1ABC>TROV:EVIL     *231000/3855.00N/07642.00Wh\x03" "BT pwned");
+  const int j = FindP(r.st.t, StationKey("EVIL"));
+  ASSERT_GT(j, 0) << r.Label();
+  r.st.t.ObjNextTime[static_cast<size_t>(j)] = r.st.Clock() - 1;
+  TransmitCycle(r.st);
+  r.Collect();
+  ASSERT_EQ(r.sent.size(), 1u);
+  EXPECT_EQ(r.sent[0].text.find('^'), std::string::npos) << r.sent[0].text;
+  EXPECT_EQ(r.sent[0].text.rfind("EVIL     *231000/3855.00N/07642.00Wh", 0), 0u) << r.sent[0].text;
+}
+
+TEST(TransmitObjects, EnteredObjectRepeatsOnItsPeriodAndTheToGoBoxFollows) {
+  TxRig r;
+  r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
+  AddOwnObject(r, r.start - 1, 5);
+  r.Run(200);
+  // 9.5, 16.25, 26.375, 41.5625 ...: half as long again plus 2 s
+  // (each send waits 0.6 s for the notice and the pause, so the stretch can reach 5.7 s)
+  ExpectRhythm(r.Times("EOC      *"), {9.5, 16.25, 26.375, 41.5625, 64.34375}, 6);
+  EXPECT_NEAR(r.st.tx.ObjToGoTime, r.st.t.ObjNextTime[1], 1e-9);
+}
+
+TEST(TransmitPosition, StampRefreshAndPeriodRules) {
+  struct Case {
+    const char* name;
+    const char* tail;  // the own record from column 44
+    bool gps, wx;
+    bool refreshed;
+    double periodAfterChange, periodUnchanged;
+  } cases[] = {
+      {"fixed station", "-own station", false, false, true, 8, 18},
+      {"moving", ">090/025 mobile", false, false, false, 8, 18},
+      {"weather", "_090/005/T040", false, false, false, 600, 600},
+      {"automatic weather", "_090/005/T040(auto)", false, false, true, 600, 600},
+      {"GPS", "-own station", true, false, false, 600, 18},
+  };
+  for (const auto& c : cases) {
+    TxRig r;
+    r.st.tx.BeaconNextTime = r.start + 100000;
+    r.st.t.PList[0] = PadCut(Left(r.st.t.PList[0], 43) + c.tail, kPRecLen);
+    r.st.cfg.GpsMode = c.gps;
+    r.st.cfg.WxMode = std::string(c.tail).find("_") == 0;
+    r.At(10, 7);  // a later minute than the record's stamp
+    r.st.tx.PositNextTime = r.st.Clock() - 1;
+    TransmitCycle(r.st);
+    r.Collect();
+    ASSERT_EQ(r.sent.size(), 1u) << c.name;
+    EXPECT_EQ(Left(r.sent[0].text, 7), c.refreshed ? "z231007" : "z231000") << c.name;
+    EXPECT_EQ(Cols(r.st.t.PList[0], 11, 16), c.refreshed ? "231007" : "231000") << c.name;
+    EXPECT_EQ(r.st.tx.PositPeriod, c.periodAfterChange) << c.name;
+    // the same again, at most a new time stamp: unchanged
+    r.At(10, 9);
+    r.st.tx.PositPeriod = 8;
+    r.st.tx.PositNextTime = r.st.Clock() - 1;
+    TransmitCycle(r.st);
+    EXPECT_EQ(r.st.tx.PositPeriod, c.periodUnchanged) << c.name;
+    EXPECT_EQ(r.st.tx.PendingTncCommand.rfind("BT ", 0), 0u) << c.name;  // from the first change only
   }
 }
 
