@@ -10,6 +10,7 @@
 #include "core/mainloop.h"
 #include "core/script_actions.h"
 #include "core/station.h"
+#include "platform/wav.h"
 
 namespace trov {
 
@@ -180,7 +181,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
       if (a.empty() || *end != '\0' || secs < 0 || secs > 864000) return fail("expected run SECONDS");
     } else if (v == "dump") {
       std::string a = Trim(c.arg);
-      bool ok = (a.rfind("file ", 0) == 0 && a.size() > 5) || a.rfind("vars ", 0) == 0;
+      bool ok = (a.rfind("file ", 0) == 0 && a.size() > 5) || a.rfind("vars ", 0) == 0 ||
+                (a.rfind("wav ", 0) == 0 && a.size() > 4);
       for (const char* d : kDumps) ok = ok || a == d;
       if (!ok) return fail("unknown dump '" + a + "'");
     } else if (v == "snapshot") {
@@ -317,6 +319,18 @@ void ScenarioRunner::Dump(const std::string& what) {
       }
       if (!found) out_ << n << " is not a known value\n";
     }
+  } else if (what.rfind("wav ", 0) == 0) {
+    // the tones since the last take, as a sound file in the data directory
+    std::string name = Trim(what.substr(4));
+    auto tones = pf_.TakeTones();
+    double ticks = 0;
+    for (const auto& tone : tones) ticks += tone.ticks;
+    int error = 0;
+    if (st.pf.files().WriteAtomic(name, ToneWav(tones), &error, false)) {
+      out_ << "1|" << name << " " << tones.size() << " tones " << Trim(NumText(ticks)) << " ticks\n";
+    } else {
+      out_ << "(cannot write " << name << ", error " << error << ")\n";
+    }
   } else if (what.rfind("file ", 0) == 0) {
     std::string name = Trim(what.substr(5));
     auto lines = st.pf.files().ReadLines(name);
@@ -339,6 +353,9 @@ void ScenarioRunner::OnDeadline() {
       return;
     }
     Execute(c);
+    // A command that waited (a menu, a pause) ran the lines after it during
+    // its wait; when one of them was a run, the script goes on after it.
+    if (pf_.Deadline() > pf_.clock().Now()) return;
   }
   throw ProgramExit{0};
 }

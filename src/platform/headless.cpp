@@ -5,6 +5,7 @@ namespace trov {
 HeadlessPlatform::HeadlessPlatform(std::string dataDir)
     : Platform(std::make_unique<VirtualClock>(), std::move(dataDir)) {
   vclock_ = static_cast<VirtualClock*>(clock_.get());
+  SeedRandom(1);
 }
 
 void HeadlessPlatform::Wait(double) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,11 @@ class Platform {
   void Beep() { Sound(800, 4); }
   std::vector<Tone> TakeTones();
 
+  // A random number in [0, 1). The headless backend starts from a fixed seed,
+  // so a scripted run repeats itself.
+  double Random() { return static_cast<double>(rng_()) / 4294967296.0; }
+  void SeedRandom(uint32_t seed) { rng_.seed(seed); }
+
   // Blocks until new input may be there (a key, serial data) or at most
   // maxSeconds have passed, keeping the window alive. Under the virtual
   // clock it advances one tick. Callers loop on their own condition.
@@ -145,6 +151,7 @@ class Platform {
   bool closeRequested_ = false;
   std::vector<Tone> tones_;
   std::vector<SerialPort*> watched_;
+  std::mt19937 rng_{std::random_device{}()};
 };
 
 // Ends the program from anywhere (quit, fatal stop, closed window, end of script).

@@ -6,6 +6,7 @@
 #include "instruments/instruments.h"
 #include "lists/lists.h"
 #include "receive/messages.h"
+#include "receive/queries.h"
 #include "receive/report.h"
 #include "tnc/terminal.h"
 #include "tnc/tnc.h"
@@ -33,12 +34,6 @@ bool IsNewEntry(std::string_view e) { return e.size() >= 17 && Trimmed(e.substr(
 
 bool StatusRowFree(const Station& st) {
   return st.ui.CurrentScreen != "VIEW" && !st.lists.Hooked && !st.map.BordersOn;
-}
-
-void StatusRowLine(Station& st, const std::string& line) {
-  if (!StatusRowFree(st)) return;
-  st.scr().WriteAt(25, 1, Blanks(80));
-  st.scr().WriteAt(25, 5, Left(line, 75));
 }
 
 void StatusRowLabel(Station& st) {
@@ -89,13 +84,7 @@ bool CheckHeader(Station& st) {
   rx.ToClass = Mid(line, dest + 1, 2);
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
-  bool accept = false;
-  if (Mid(line, dest + 1, 4) == "DGPS") {
-    st.At(1, 60, " DGPS ACTIVE ON FREQ");
-    st.Frame(404, 0, 639, st.RowHeight(), 11);
-    if (st.cfg.GpsMode && st.cfg.DgpsOn) st.instPort.Write(info);
-    accept = At(info, 20) == '.';
-  }
+  bool accept = Mid(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
   accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
            (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
   if (!accept) rx.RxLabel = "To?:";
@@ -169,6 +158,12 @@ void Dispatch(Station& st) {
   StoreText(st);
 }
 }  // namespace
+
+void StatusRowLine(Station& st, const std::string& line) {
+  if (!StatusRowFree(st)) return;
+  st.scr().WriteAt(25, 1, Blanks(80));
+  st.scr().WriteAt(25, 5, Left(line, 75));
+}
 
 void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;

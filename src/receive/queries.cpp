@@ -1,10 +1,56 @@
+#include "receive/queries.h"
+
+#include <algorithm>
+
+#include "core/basic.h"
 #include "core/station.h"
+#include "receive/intake.h"
+#include "tnc/tnc.h"
+#include "transmit/morse.h"
 #include "transmit/transmit.h"
 
 namespace trov {
 
-// Queries and the new-text echo are not built yet.
-bool HandleQuery(Station&) { return false; }
-void EchoNewText(Station&) {}
+bool HandleQuery(Station& st) {
+  const std::string& info = st.rx.InfoText;
+  if (Upper(Left(info, 6)) == "?TROV?") {
+    RescheduleForQuery(st, 1);
+    return true;
+  }
+  if (Left(info, 4) == "?WX?") {
+    // brought forward only: a stream of queries must not keep the position back
+    st.tx.PositNextTime = std::min(st.tx.PositNextTime, st.Clock() + st.pf.Random() * 10);
+    return true;
+  }
+  return Left(info, 6) == "Ping! ";  // a connection test: nothing to store or answer
+}
+
+void EchoNewText(Station& st) {
+  const auto& t = st.t;
+  if (!st.cfg.CwOn || t.AllCount < 1 || t.AllCount >= kAllSize) return;
+  const std::string& entry = t.AllList[static_cast<size_t>(t.AllCount)];
+  StatusRowLine(st, entry);
+  SendMorse(st, "de " + RTrim(entry));
+}
+
+bool DgpsPacket(Station& st, std::string_view info) {
+  st.At(1, 60, " DGPS ACTIVE ON FREQ");
+  st.Frame(404, 0, 639, st.RowHeight(), 11);
+  // Correction data only: a "$" sentence would be obeyed by the receiver as
+  // a command, and a line end would let one packet carry several.
+  const bool data = !info.empty() && info[0] != '$' && info.find_first_of("\r\n") == std::string_view::npos;
+  if (st.cfg.GpsMode && st.cfg.DgpsOn && data) st.instPort.Write(info);
+  return At(info, 20) == '.';
+}
+
+void SendPing(Station& st) {
+  SendingNotice(st);
+  if (st.cfg.XmtOn) SendTnc(st, "Ping! (test pkt via " + st.cfg.UnprotoPath + ")");
+}
+
+void SendWxQuery(Station& st) {
+  SendingNotice(st);
+  SendTnc(st, "?WX?");
+}
 
 }  // namespace trov

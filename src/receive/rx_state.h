@@ -30,6 +30,9 @@ struct RxState {
   double Scratch = 0;   // shown by the diagnostic dump with the loop counter
   int LoopCounter = 0;
   std::string LastLine;  // the last line read by the intake
+  // outgoing messages: the last number used (1..9) and the last addressee
+  int MsgSeq = 0;
+  std::string MsgLastTo;
 };
 
 }  // namespace trov

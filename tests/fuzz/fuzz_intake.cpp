@@ -1,7 +1,9 @@
 // Arbitrary bytes from the radio through the line intake and every decoder
 // into the tables. The first byte picks the switches the station runs with;
-// the rest arrives on the TNC port. Afterwards every record must still have
-// its width and every count must lie inside its table.
+// the rest arrives on the TNC port. A line that starts with a byte 1-5 starts
+// with a header that reaches the messages, queries and DGPS forwarding
+// instead. Afterwards every record must still have its width and every count
+// must lie inside its table.
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct World {
   HeadlessPlatform* pf;
   Station* st;
   std::shared_ptr<PipePort> tnc = std::make_shared<PipePort>(2048);
+  std::shared_ptr<PipePort> inst = std::make_shared<PipePort>(1024);
   World() {
     char tmpl[] = "/tmp/trov-fuzz-XXXXXX";
     dir = mkdtemp(tmpl);
@@ -33,8 +36,30 @@ struct World {
     st->tncPort.Configure(pf, [pipe](const std::string&, int, size_t, std::string*) { return pipe; },
                           nullptr);
     st->tncPort.Open("COM1:", 9600, 2048);
+    auto ipipe = inst;
+    st->instPort.Configure(pf, [ipipe](const std::string&, int, size_t, std::string*) { return ipipe; },
+                           nullptr);
+    st->instPort.Open("COM2:", 4800, 1024);
   }
 };
+
+// Line starts that lead past the header checks to the message and query code.
+const char* const kStarts[] = {"W3ABC>TROV:N0CALL   :", "W3ABC>TROV:K3XYZ    :", "W3ABC>TROV:?",
+                               "N3DGP>DGPS:", "W3ABC>TROV:N0CALL   :ack"};
+
+std::string Expand(const std::string& bytes) {
+  std::string out;
+  bool lineStart = true;
+  for (char c : bytes) {
+    if (lineStart && c >= 1 && c <= 5) {
+      out += kStarts[c - 1];
+    } else {
+      out += c;
+    }
+    lineStart = c == '\r';
+  }
+  return out;
+}
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -68,9 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.ui.CurrentScreen = (sw & 128) ? "VIEW" : "LSL";
   t.AlarmIndex = 1;
   st.tnc.TncRxBuffer.clear();
+  st.cfg.GpsMode = st.cfg.DgpsOn = sw & 1;
+  st.core.PendingAck.clear();
+  st.ui.MsgShown = false;
+  st.rx.MsgSeq = 0;
+  // three own messages waiting, so acknowledgements have something to mark
+  t.MsgOutCount = 3;
+  t.MsgOutList[1] = "W3ABC    :first{1";
+  t.MsgOutList[2] = "K3XYZ    :second{2";
+  t.MsgOutList[3] = "W3ABC    :third{3";
 
   // The bytes arrive in pieces no larger than the port buffer.
-  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string bytes = Expand(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   for (size_t off = 0; off < bytes.size(); off += 1024) {
     w.tnc->Feed(std::string_view(bytes).substr(off, 1024));
     ProcessTncInput(st);
@@ -78,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and a partial line is taken when the reader times out
   if (!st.tnc.TncRxBuffer.empty()) HandleTncLine(st, ReadTncLine(st, 1));
   st.pf.TakeTones();
+  w.tnc->TakeSent();
+  w.inst->TakeSent();
 
   Check(t.PCount >= 0 && t.PCount < kMaxP, "PCount");
   Check(t.LCount >= 0 && t.LCount < kMaxL, "LCount");
@@ -88,6 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& r : t.LHeader) Check(r.size() == kHeaderLen, "header width");
   for (const auto& r : t.AllList) Check(r.size() == kLRecLen, "ALL entry width");
   Check(t.NewRec.size() == kPRecLen, "NewRec width");
+  Check(t.MsgInCount >= 0 && t.MsgOutCount >= 0 && t.MsgInCount + t.MsgOutCount <= 22,
+        "message counts");
+  Check(t.MsgOutCount <= 3, "no outgoing message made by the channel");
+  for (int i = 1; i <= t.MsgInCount; ++i) Check(t.MsgInList[static_cast<size_t>(i)].size() <= 76, "message width");
+  Check(t.TrafficNext >= 0 && t.TrafficNext <= 23, "TrafficNext");
+  for (const auto& r : t.TrafficList) Check(r.size() == kPRecLen, "traffic width");
+  Check(st.core.PendingAck.size() <= 14, "pending acknowledgement");
   for (const auto& r : st.files.TrackStore) Check(r.empty() || r.size() == kPRecLen, "track width");
   Check(st.tnc.TncRxBuffer.size() <= 8192, "reader buffer bounded");
   return 0;
