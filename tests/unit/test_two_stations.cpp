@@ -1,5 +1,6 @@
 // Two stations in two processes on one channel (the channel tool), each
-// through the real serial code on its own pseudo-terminal. Each process runs
+// through the real serial code on its own pseudo-terminal: they hear each
+// other, put each other on the map and exchange a message. Each process runs
 // the whole station under the scenario runner on a clock paced to real time
 // (ten times faster), so the two keep step with each other and the channel.
 #include <sys/wait.h>
@@ -36,13 +37,18 @@ class PacedPlatform : public HeadlessPlatform {
     }
     auto due = real0_ + duration_cast<steady_clock::duration>(duration<double>((clock().Now() - virt0_) / pace_));
     std::this_thread::sleep_until(due);
+    // the message line of the screen, each time it changes
+    std::string row = screen().RowText(23);
+    if (row != lastRow23_) shown += (lastRow23_ = row) + "\n";
   }
+  std::string shown;
 
  private:
   double pace_;
   bool started_ = false;
   std::chrono::steady_clock::time_point real0_;
   double virt0_ = 0;
+  std::string lastRow23_;
 };
 
 // One station in a child process: SCRIPT run on the pty at PTY, in DIR; what
@@ -59,6 +65,7 @@ pid_t StartStation(const std::string& dir, const std::string& pty, const std::st
     std::unique_ptr<Station> st;
     std::string out = RunWithPort(pf, script, tty, &st);
     std::ofstream(dir + "/out.txt") << out;
+    std::ofstream(dir + "/shown.txt") << pf.shown;
     code = ::testing::Test::HasFailure() ? 1 : 0;
   }
   _exit(code);
@@ -78,7 +85,12 @@ void SecondStation(const TempDir& d) {
   d.Write("CFIG504.TRV", cfg);
 }
 
-TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
+struct PairRun {
+  std::string outA, outB, shownB, air;
+};
+
+// Station A (N0CALL) and station B (N0BBB) on one channel, each running its script.
+PairRun RunPair(const std::string& scriptA, const std::string& scriptB) {
   TempDir a, b, ch;
   DefaultFixture(a);
   SecondStation(b);
@@ -86,24 +98,52 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
   auto channel = std::make_unique<ChannelProcess>(
       std::vector<std::string>{"--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log", "--duration", "120"});
   for (int i = 0; i < 400 && !(std::filesystem::exists(pa) && std::filesystem::exists(pb)); ++i) usleep(5000);
-  ASSERT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
-
-  const std::string script = "clock 2026-12-23 12:00:00\nrun 40\ndump latest\ndump plist\n";
-  pid_t sa = StartStation(a.path(), pa, script);
-  pid_t sb = StartStation(b.path(), pb, script);
+  EXPECT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
+  pid_t sa = StartStation(a.path(), pa, scriptA);
+  pid_t sb = StartStation(b.path(), pb, scriptB);
   EXPECT_EQ(Finish(sa), 0);
   EXPECT_EQ(Finish(sb), 0);
   channel.reset();
+  return {a.Read("out.txt"), b.Read("out.txt"), b.Read("shown.txt"), ch.Read("air.log")};
+}
 
-  const std::string outA = a.Read("out.txt"), outB = b.Read("out.txt"), air = ch.Read("air.log");
+// The lines of the air log that contain TEXT.
+int OnAir(const std::string& air, const std::string& text) {
+  int n = 0;
+  for (size_t p = 0; (p = air.find(text, p)) != std::string::npos; p += text.size()) ++n;
+  return n;
+}
+
+TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
+  const std::string script = "clock 2026-12-23 12:00:00\nrun 40\ndump latest\ndump plist\n";
+  PairRun r = RunPair(script, script);
   // each station's start-up queries went over the channel, and the other heard them
-  EXPECT_NE(air.find(" N0CALL>TROV,RELAY:?TROV?\n"), std::string::npos) << air;
-  EXPECT_NE(air.find(" N0BBB>TROV,RELAY:?TROV?\n"), std::string::npos) << air;
-  EXPECT_NE(outA.find("|N0BBB "), std::string::npos) << outA;
-  EXPECT_NE(outB.find("|N0CALL "), std::string::npos) << outB;
+  EXPECT_NE(r.air.find(" N0CALL>TROV,RELAY:?TROV?\n"), std::string::npos) << r.air;
+  EXPECT_NE(r.air.find(" N0BBB>TROV,RELAY:?TROV?\n"), std::string::npos) << r.air;
+  EXPECT_NE(r.outA.find("|N0BBB "), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("|N0CALL "), std::string::npos) << r.outB;
   // and each is on the other's map with its position
-  EXPECT_NE(outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << outA;
-  EXPECT_NE(outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << outB;
+  EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
+}
+
+// A writes a message to B; B stores, shows and acknowledges it; A marks it
+// acknowledged and sends it no more, where unacknowledged it would have been
+// sent again within the minute and a half that follows.
+TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
+  PairRun r = RunPair(
+      "clock 2026-12-23 12:00:00\nrun 20\ndo message-write N0BBB Meet at the club at 8\nrun 120\n"
+      "dump msgout\ndump plist\n",
+      "clock 2026-12-23 12:00:00\nrun 140\ndump msgin\ndump plist\n");
+  EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
+  EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
+  EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
+  // sent once, acknowledged once (no duplicate reached B)
+  EXPECT_EQ(OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n"), 1) << r.air;
+  EXPECT_EQ(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
+  // and each station is on the other's map
+  EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
 }
 #endif
 
