@@ -12,7 +12,10 @@
 #include "core/errortrap.h"
 #include "core/mainloop.h"
 #include "core/scenario.h"
+#include "core/startfail.h"
 #include "core/station.h"
+#include "core/tables.h"
+#include "platform/datadir.h"
 #include "platform/headless.h"
 #include "platform/sdl_platform.h"
 
@@ -23,7 +26,8 @@ namespace {
 const char* kUsage =
     "usage: trov [options] [/XXX]\n"
     "  /XXX            use the configuration file \\CFIG504.XXX (default TRV)\n"
-    "  --dir DIR       data directory (default: the current directory)\n"
+    "  --dir DIR       data directory (default: $XDG_DATA_HOME/trov, that is\n"
+    "                  ~/.local/share/trov, made with the bundled maps on the first start)\n"
     "  --com1 DEV      what COM1: opens: a device such as /dev/ttyUSB0, tcp:HOST:PORT,\n"
     "                  sim:FILE[,speed=N] for the simulated TNC (default /dev/ttyS0),\n"
     "                  kiss:DEVICE[,baud] or kiss-tcp:HOST:PORT for a KISS TNC, or\n"
@@ -36,12 +40,14 @@ const char* kUsage =
     "  --snapshots DIR where a headless run writes its snapshots (default DIR/snapshots)\n"
     "  --snapshot-every SECONDS  (default 60)\n"
     "  --script FILE   run a scenario script headless and print what it dumps\n"
+    "  --version       the version\n"
     "  --help          this text\n";
 
 struct Args {
   Options opts;
   bool headless = false;
   bool com1Set = false, com2Set = false;
+  bool dirSet = false;
   std::string script;
   double runSeconds = 600;
   double snapshotEvery = 60;
@@ -67,8 +73,13 @@ bool ParseArgs(int argc, char** argv, Args& a, int* exitCode) {
       std::cout << kUsage;
       *exitCode = 0;
       return false;
+    } else if (s == "--version") {
+      std::cout << "trov " << kVersion << "\n";
+      *exitCode = 0;
+      return false;
     } else if (s == "--dir") {
       if (!value(a.opts.dataDir)) return (*exitCode = Usage("--dir needs a directory")), false;
+      a.dirSet = true;
     } else if (s == "--com1") {
       if (!value(a.opts.com1)) return (*exitCode = Usage("--com1 needs a device")), false;
       a.com1Set = true;
@@ -183,16 +194,63 @@ int RunHeadlessDemo(const Args& a) {
   }
 }
 
+// A failure before the station runs: stderr, and in a window the same text
+// on the screen until a key or the window's close.
+int EarlyFailure(const Args& a, const std::string& message, int code) {
+  std::cerr << "trov: " << message << "\n";
+  if (a.headless) return code;
+  SdlPlatform pf(".");
+  if (!pf.Init(nullptr)) return code;
+  Screen& s = pf.screen();
+  int row = 1;
+  for (size_t at = 0; at < message.size() && row < 24; at += Screen::kCols, ++row) {
+    s.Locate(row, 1);
+    s.Write(message.substr(at, Screen::kCols));
+  }
+  s.Locate(row + 1, 1);
+  s.Write("Press a key to close.");
+  HoldScreen(pf);
+  return code;
+}
+
+// Without --dir: the operator's own data directory, set up on the first
+// start from the map set that came with the program.
+bool UseDefaultDataDir(Args& a, int* code) {
+  const std::string dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (dir.empty()) {
+    *code = EarlyFailure(a, "no data directory: neither XDG_DATA_HOME nor HOME names a folder; "
+                            "give one with --dir DIR", 2);
+    return false;
+  }
+  const auto candidates = MapSetCandidates(SelfPath(), TROV_BUILD_DIR, TROV_SOURCE_DIR);
+  const std::string maps = FindMapSet(candidates);
+  const DataDirResult r = PrepareDataDir(dir, maps);
+  if (!r.ok) {
+    *code = EarlyFailure(a, r.error, 2);
+    return false;
+  }
+  if (r.seeded) std::cerr << "trov: made the data directory " << dir << " with the maps of " << maps << "\n";
+  if (maps.empty() && !DosFiles(dir).Exists("MAPLIST.TRV")) {
+    std::cerr << "trov: no map set found beside the program (looked in";
+    for (const auto& c : candidates) std::cerr << " " << c;
+    std::cerr << ")\n";
+  }
+  a.opts.dataDir = dir;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Args a;
   int code = 0;
   if (!ParseArgs(argc, argv, a, &code)) return code;
-  struct stat sb {};
-  if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
-    std::cerr << "trov: data directory " << a.opts.dataDir << " does not exist\n";
-    return 2;
+  if (!a.dirSet) {
+    if (!UseDefaultDataDir(a, &code)) return code;
+  } else {
+    struct stat sb {};
+    if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
+      return EarlyFailure(a, "data directory " + a.opts.dataDir + " does not exist", 2);
   }
   if (!a.script.empty()) return RunScript(a);
   if (!a.headless) {

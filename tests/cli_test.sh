@@ -10,6 +10,7 @@ check() {  # expected-code description command...
 }
 check 0 "--help" "$trov" --help
 "$trov" --help | grep -q -- "--com1 DEV" || { echo "FAIL: --help does not list --com1"; fail=1; }
+[ "$("$trov" --version)" = "trov 5.04" ] || { echo "FAIL: --version"; fail=1; }
 check 2 "unknown option" "$trov" --bogus
 "$trov" --bogus 2>&1 | grep -q "usage: trov" || { echo "FAIL: unknown option prints no usage"; fail=1; }
 check 2 "missing data directory" "$trov" --headless --dir /nonexistent/trov-data

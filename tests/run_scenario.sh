@@ -18,7 +18,9 @@ args=()
 actual="$dir/$name.actual"
 ( cd "$work" && "$trov" --headless --script "$scn" --dir "$work" "${args[@]}" ) > "$work/.stdout" 2> "$work/.stderr"
 code=$?
-{ cat "$work/.stdout"; sed 's/^/stderr|/' "$work/.stderr"; echo "== exit $code"; } > "$actual"
+# the scratch folder's name changes every run: messages show it as DATADIR
+{ cat "$work/.stdout"; sed 's/^/stderr|/' "$work/.stderr"; echo "== exit $code"; } |
+  sed "s|$work|DATADIR|g" > "$actual"
 if [ "${TROV_BLESS:-}" = 1 ]; then
   mv "$actual" "$dir/$name.expected"
   echo "blessed $name"

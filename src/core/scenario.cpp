@@ -64,7 +64,8 @@ bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
 }
 
 const char* kDumps[] = {"plist", "latest", "all", "lheader", "heard", "msgin", "msgout", "traffic",
-                        "tracks", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "link"};
+                        "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars",
+                        "link"};
 }  // namespace
 
 std::string Cp437ToUtf8(const std::string& s) {
@@ -277,6 +278,13 @@ void ScenarioRunner::Dump(const std::string& what) {
   } else if (what == "tracks") {
     for (int i = 1; i <= st.files.TrackCount && i < kTrackSize; ++i)
       row(i, st.files.TrackStore[static_cast<size_t>(i)]);
+  } else if (what == "objects") {
+    // the transmit schedule of each P-list entry and its mark
+    for (int i = 0; i <= t.PCount && i <= kMaxP; ++i) {
+      const size_t u = static_cast<size_t>(i);
+      row(i, "period=" + Trim(NumText(t.ObjPeriod[u])) + " next=" + Trim(NumText(t.ObjNextTime[u])) +
+                 " flag=" + Trim(NumText(t.PFlag[u])));
+    }
   } else if (what == "screen") {
     for (int r = 1; r <= Screen::kRows; ++r) out_ << r << "|" << Cp437ToUtf8(RTrim(st.scr().RowText(r))) << "\n";
   } else if (what == "sent times") {

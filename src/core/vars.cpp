@@ -117,6 +117,15 @@ std::vector<std::pair<std::string, std::string>> StationVars(const Station& st) 
   num("PositNextTime", st.tx.PositNextTime);
   num("TaskTime", st.core.TaskTime);
   flag("MoveAlarm", st.rx.MoveAlarm);
+  flag("HookActive", st.lists.Hooked);
+  num("HookedIndex", st.lists.HookedIndex);
+  num("StepIndex", st.lists.StepIndex);
+  num("LatestTop", st.lists.LatestTop);
+  num("LatestEnd", st.lists.LatestEnd);
+  num("PosTop", st.lists.PosTop);
+  num("PosEnd", st.lists.PosEnd);
+  num("MarkerRow", st.lists.MarkerRow);
+  text("EntryMode", st.lists.EntryMode);
   text("RxLabel", st.rx.RxLabel);
   return v;
 }

@@ -62,7 +62,7 @@ void HookBox(Station& st, int colour) {
   int li = t.PIndex == 0 ? 0 : -1;
   for (int i = 1; i <= t.LCount && li < 0; ++i)
     if (t.LatestList[U(i)].compare(0, 9, key, 0, 9) == 0) li = i;
-  if (li >= 0) st.At(24, 1, PadCut("Bcn:" + Mid(t.LatestList[U(li)], 18), 79));
+  if (li >= 0) st.At(24, 1, PadCut("Bcn:" + Mid(t.LatestList[U(li)], 18), 80));
   if (st.lists.Hooked) {
     st.At(25, 1, "*|  Move cursor then INS to re-position  |  D to delete  |  ENTER to UNHOOK  |*");
     st.RowFrame(25, 25, 14);

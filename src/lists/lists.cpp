@@ -184,7 +184,9 @@ void ShowAll(Station& st) {
     if (i % 18 == 0 && i < last) {
       st.At(25, 1, "***  any key to continue, (Q) to QUIT  ***");
       st.Frame(0, 336 * st.view.YAspect, 350, 349 * st.view.YAspect, 11);
-      if (Upper(WaitKey(st, kMenuTimeout)) == "Q") break;
+      const bool quit = Upper(WaitKey(st, kMenuTimeout)) == "Q";
+      st.At(25, 1, Blanks(45));
+      if (quit) break;
       // the rest goes on a fresh page rather than on the prompt row
       AllHeading(st);
     }

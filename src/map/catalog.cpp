@@ -4,9 +4,11 @@
 
 #include "core/basic.h"
 #include "core/items.h"
+#include "core/startfail.h"
 #include "core/station.h"
 #include "map/draw.h"
 #include "map/geodesy.h"
+#include "platform/datadir.h"
 #include "tnc/tnc.h"
 #include "ui/prompts.h"
 
@@ -36,7 +38,8 @@ void ReadMapList(Station& st) {
   if (!lines) {
     st.scr().Clear();
     st.At(1, 1, "Can't run without " + m.MapListName + " file!");
-    throw ProgramExit{1};
+    StartupFailure(st, "can't run without " + m.MapListName,
+                   FileProblem(st.pf.files(), m.MapListName), 1);
   }
   // Lines 1-3: the default view, each a leading number; line 4 unused.
   auto num = [&](size_t i) { return i < lines->size() ? Sng(LineItems((*lines)[i]).Number()) : 0.0f; };

@@ -6,12 +6,14 @@
 #include "core/basic.h"
 #include "core/errortrap.h"
 #include "core/items.h"
+#include "core/startfail.h"
 #include "core/station.h"
 #include "map/catalog.h"
 #include "map/cursor.h"
 #include "map/draw.h"
 #include "map/plot.h"
 #include "map/select.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
 #include "tnc/tnc.h"
 
@@ -175,7 +177,10 @@ void ShowMap(Station& st) {
   if (!m.MapFound) {
     st.scr().Clear();
     st.At(1, 1, "Can't find MAPS!  Did you use PKUNZIP -d when you installed TROV???");
-    throw ProgramExit{1};
+    const std::string why = m.MapCount > 0
+                                ? FileProblem(st.pf.files(), MapFilePath(m.MapName[U(m.CurrentMap)]))
+                                : st.pf.files().Resolve(m.MapListName) + ": lists no maps";
+    StartupFailure(st, "no map file of " + m.MapListName + " could be opened", why, 1);
   }
   v.ViewRange = std::clamp(v.ViewRange, 0.125f, 8192.0f);
   Redraw(st);

@@ -176,7 +176,8 @@ void AddAt(Station& st) {
     st.RowFrame(23, 23, 12);
     return;
   }
-  const std::string name = Trim(Ask(st, "Enter callsign or object name to add"));
+  // names are kept in capitals, as calls are heard, so a name typed again finds its entry
+  const std::string name = Upper(Trim(Ask(st, "Enter callsign or object name to add")));
   if (name.empty()) {
     ClearInputLine(st);
     t.PIndex = 0;

@@ -10,18 +10,31 @@ points.  Fails (exit status 1) when a map exceeds 1500 records or 99 labels,
 has a point with X = 0 that is not an attribute record ("0 0 CODE", or the
 label marker "0 -1 0"), a polyline of fewer than two points, a first record
 that is not an attribute record, a coordinate outside -32767..32767, a bad
-label, a missing file or a line end other than CR LF.  It then runs the map
-choice over the zoom steps of the catalog's default view and reports which
-map is drawn at each view range (and whether its vectors are shown there).
+label, a missing file, a control character or a line end other than CR LF
+(text is in code page 437, the screen's characters).  It then runs the map
+choice over the zoom steps of the catalog's default view, or of the view
+given with --view LAT LON (such as 53.55N 9.99E), and reports which map is
+drawn at each view range, how much larger it is than the view, whether its
+vectors are shown there and which labels fall inside the view; from 8 to
+1024 miles a map more than 4 times the view range, or one that shows no
+label in the view, is an error, and so is a map without vectors at any range.
+
+    python3 tools/makemaps/check_maps.py ~/.local/share/trov --view 53.55N 9.99E
+
 Python 3 standard library only.
 """
 
+import argparse
 import math
 import os
 import sys
 
+from makemaps import parse_angle
+
 MAX_RECORDS = 1500
 MAX_LABELS = 99
+MAX_RATIO = 4             # largest map range per view range from 8 to 1024 miles
+RATIO_RANGES = (8, 1024)
 CODES = {3, 4, 6, 7, 11, 12}
 
 
@@ -41,11 +54,11 @@ def first_number(line):
 def read_lines(path, errors):
     with open(path, "rb") as f:
         data = f.read()
-    text = data.decode("ascii", errors="replace")
-    if "\n" in text.replace("\r\n", ""):
+    text = data.decode("cp437")
+    if "\n" in text.replace("\r\n", "") or "\r" in text.replace("\r\n", ""):
         errors.append("%s: line ends other than CR LF" % path)
-    if "\ufffd" in text:
-        errors.append("%s: characters outside ASCII" % path)
+    if any(ord(c) < 32 and c not in "\r\n" or c == "\x7f" for c in text):
+        errors.append("%s: control characters" % path)
     lines = text.split("\r\n")
     if lines and lines[-1] == "":
         lines.pop()
@@ -160,7 +173,18 @@ def read_map(path, errors):
         b = (slat - max(ys) / scale, slat - min(ys) / scale,   # south, north
              slon - max(xs) / scale, slon - min(xs) / scale)   # east, west (west positive)
     return dict(slat=slat, slon=slon, scale=scale, records=len(recs), polylines=npoly,
-                points=len(xs), labels=len(labels), bounds=b)
+                points=len(xs), labels=len(labels), bounds=b, label_list=label_list(labels))
+
+
+def label_list(lines):
+    out = []
+    for l in lines:
+        parts = l.split(",")
+        try:
+            out.append((parts[0], float(parts[1]), float(parts[2]), float(parts[3])))
+        except (ValueError, IndexError):
+            pass
+    return out
 
 
 def choose(entries, vlat, vlon, vr):
@@ -173,8 +197,23 @@ def choose(entries, vlat, vlon, vr):
     return cur
 
 
+def labels_in_view(r, vlat, vlon, vr):
+    """Labels of the map drawn at this view range that lie in the view square."""
+    if r is None:
+        return []
+    vcos = math.cos(vlat / 57.296)
+    return [t for t, lat, lon, mx in r["label_list"]
+            if mx >= vr and abs(lat - vlat) * 60 < vr and abs(lon - vlon) * 60 * vcos < vr]
+
+
 def main(argv):
-    folder = argv[1] if len(argv) > 1 else "data/maps"
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("folder", nargs="?", default="data/maps")
+    ap.add_argument("--view", nargs=2, metavar=("LAT", "LON"),
+                    help="the view to zoom at (default the catalog's): 53.55N 9.99E, or "
+                         "signed numbers, north and east positive")
+    args = ap.parse_args(argv[1:])
+    folder = args.folder
     errors = []
     view, entries = read_catalog(folder, errors)
     print("catalog %s: default view %s, %d maps" % (os.path.join(folder, "MAPLIST.TRV"),
@@ -204,17 +243,29 @@ def main(argv):
             r["labels"], bs))
     print("total size of the map files: %d bytes" % total)
     if entries:
-        print("map choice at the default view %g,%g:" % (view[0], view[1]))
+        vlat, vlon = view[0], view[1]
+        if args.view:
+            vlat = parse_angle(args.view[0], "N", "S", 90.0)
+            vlon = -parse_angle(args.view[1], "E", "W", 180.0)
+        print("map choice at the view %g,%g (west positive):" % (vlat, vlon))
         vr = 8192.0
         while vr >= 0.125:
-            i = choose(entries, view[0], view[1], vr)
-            name = entries[i][0]
+            i = choose(entries, vlat, vlon, vr)
+            name, rng = entries[i][0], entries[i][3]
             r = info.get(name)
             shown = r is not None and 320.0 / r["scale"] <= vr
-            print("  view range %7g -> %-12s %s" % (vr, name, "vectors drawn" if shown
-                                                   else "NO VECTORS (below 320/SlotScale)"))
+            labels = labels_in_view(r, vlat, vlon, vr)
+            print("  view range %7g -> %-12s x%-6.3g %-14s %3d labels in view%s" % (
+                vr, name, rng / vr, "vectors drawn" if shown else "NO VECTORS",
+                len(labels), (": " + ", ".join(labels[:6]) + (" ..." if len(labels) > 6 else ""))
+                if labels else ""))
             if not shown:
-                errors.append("default view at range %g: map %s draws no vectors" % (vr, name))
+                errors.append("view at range %g: map %s draws no vectors" % (vr, name))
+            if RATIO_RANGES[0] <= vr <= RATIO_RANGES[1]:
+                if rng > MAX_RATIO * vr:
+                    errors.append("view at range %g: map %s is %g times larger" % (vr, name, rng / vr))
+                if not labels:
+                    errors.append("view at range %g: map %s shows no label" % (vr, name))
             vr /= 2
         world = entries[0]
         if not (90 * 60 + 8192 < world[3] and 180 * 60 + 8192 < world[3]):

@@ -34,7 +34,7 @@ def first_number(line):
 
 
 def read_map(path):
-    with open(path, encoding="ascii", newline="") as f:
+    with open(path, encoding="cp437", newline="") as f:
         lines = f.read().split("\r\n")
     if lines and lines[-1] == "":
         lines.pop()

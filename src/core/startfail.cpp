@@ -1,0 +1,26 @@
+#include "core/startfail.h"
+
+#include <cstdio>
+
+#include "core/station.h"
+
+namespace trov {
+
+void HoldScreen(Platform& pf) {
+  if (pf.Headless()) return;
+  while (pf.ReadKey()) {
+  }
+  // each wait blocks until a key, the window's close or the time-out
+  while (pf.Running() && !pf.KeyWaiting()) pf.Wait(1.0);
+}
+
+void StartupFailure(Station& st, const std::string& reason, const std::string& detail, int code) {
+  std::fprintf(stderr, "trov: %s: %s\n", reason.c_str(), detail.c_str());
+  if (!st.pf.Headless()) {
+    st.At(3, 1, "Press a key to close.");
+    HoldScreen(st.pf);
+  }
+  throw ProgramExit{code};
+}
+
+}  // namespace trov

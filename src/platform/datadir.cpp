@@ -1,0 +1,137 @@
+#include "platform/datadir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace trov {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* kCatalog = "MAPLIST.TRV";
+
+bool IsAbsolute(const char* p) { return p && p[0] == '/'; }
+
+std::string Canonical(const std::string& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? p : c.string();
+}
+
+// Copies one file through a temporary name, so a broken copy never leaves a
+// half file under the real name.
+bool CopyFile(const fs::path& from, const fs::path& to, std::string* error) {
+  fs::path tmp = to;
+  tmp += ".part";
+  std::error_code ec;
+  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, to, ec);
+  if (ec) {
+    fs::remove(tmp);
+    *error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
+  if (IsAbsolute(xdgDataHome)) return std::string(xdgDataHome) + "/trov";
+  if (IsAbsolute(home)) return std::string(home) + "/.local/share/trov";
+  return {};
+}
+
+std::vector<std::string> MapSetCandidates(const std::string& exePath, const std::string& buildDir,
+                                          const std::string& sourceDir) {
+  std::vector<std::string> out;
+  if (exePath.empty()) return out;
+  const fs::path bin = fs::path(exePath).parent_path();
+  out.push_back((bin.parent_path() / "share" / "trov" / "maps").string());
+  if (!buildDir.empty() && !sourceDir.empty() && Canonical(bin.string()) == Canonical(buildDir))
+    out.push_back(sourceDir + "/data/maps");
+  return out;
+}
+
+std::string FindMapSet(const std::vector<std::string>& candidates) {
+  for (const auto& c : candidates)
+    if (DosFiles(c).Exists(kCatalog)) return c;
+  return {};
+}
+
+std::string SelfPath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet) {
+  DataDirResult r;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    r.error = "cannot make the data directory " + dir + ": " +
+              (ec ? ec.message() : std::string("not a folder"));
+    return r;
+  }
+  DosFiles files(dir);
+  for (const char* sub : {"BAKS", "HSTS", "LOGS"}) {
+    // an existing folder of any case serves
+    if (fs::is_directory(files.Resolve(sub))) continue;
+    fs::create_directory(fs::path(dir) / sub, ec);
+    if (ec) {
+      r.error = "cannot make " + (fs::path(dir) / sub).string() + ": " + ec.message();
+      return r;
+    }
+  }
+  r.ok = true;
+  if (files.Exists(kCatalog) || mapSet.empty()) return r;
+
+  // Everything but the catalog first, skipping what is there already.
+  const fs::path src(mapSet);
+  for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), src, ec);
+    if (ec) break;
+    const fs::path to = fs::path(dir) / rel;
+    if (it->is_directory()) {
+      fs::create_directories(to, ec);
+    } else if (it->is_regular_file() && rel != kCatalog && !fs::exists(to)) {
+      if (!CopyFile(it->path(), to, &r.error)) return r.ok = false, r;
+    }
+  }
+  if (ec) {
+    r.ok = false;
+    r.error = "cannot copy the map set " + mapSet + ": " + ec.message();
+    return r;
+  }
+  if (!CopyFile(src / kCatalog, fs::path(dir) / kCatalog, &r.error)) return r.ok = false, r;
+  r.seeded = true;
+  return r;
+}
+
+std::string FileProblem(const DosFiles& files, const std::string& dosName) {
+  std::string path = files.Resolve(dosName);
+  if (path.empty()) {
+    // a folder on the way is missing: show the name as it would be
+    path = files.Root() + "/" + dosName;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+  }
+  std::error_code ec;
+  const fs::path abs = fs::absolute(path, ec);
+  const std::string shown = (ec ? fs::path(path) : abs).lexically_normal().string();
+  struct stat sb {};
+  if (stat(path.c_str(), &sb) != 0) return shown + ": " + std::strerror(errno);
+  if (S_ISDIR(sb.st_mode)) return shown + ": is a folder";
+  if (access(path.c_str(), R_OK) != 0) return shown + ": " + std::strerror(errno);
+  return shown + ": cannot be read";
+}
+
+}  // namespace trov
