@@ -8,6 +8,19 @@
 
 namespace trov {
 
+bool IsNumberText(std::string_view s, double* value) {
+  std::string t = Trim(s);
+  size_t i = 0, digits = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++digits;
+  if (i < t.size() && t[i] == '.') {
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++digits;
+  }
+  if (digits == 0 || i != t.size()) return false;
+  if (value) *value = Val(t);
+  return true;
+}
+
 double Val(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;

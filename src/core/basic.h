@@ -12,6 +12,9 @@ namespace trov {
 // to the first character that cannot continue it; 0 when there is none.
 // Accepts sign, digits, one point, and an exponent (E or D).
 double Val(std::string_view s);
+// True when the text, blanks aside, is one plain decimal number (sign,
+// digits, one point) and nothing else; its value then goes to *value.
+bool IsNumberText(std::string_view s, double* value);
 // Largest integer not above x.
 double Int(double x);
 // Nearest integer, halves to the even neighbour.

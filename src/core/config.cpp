@@ -191,28 +191,39 @@ void SaveConfig(Station& st) {
 
 void PeriodsDialog(Station& st) {
   auto& c = st.cfg;
+  // An answer that is not a number is asked again; an empty one keeps the period.
+  bool complained = false;
+  auto ask = [&](const std::string& question, int col, double* value) {
+    while (true) {
+      InputLine(st);
+      st.scr().Write(question);
+      st.scr().Locate(23, col);
+      std::string a = ReadAnswer(st, 79 - col);
+      if (Trim(a).empty()) return false;
+      if (IsNumberText(a, value)) return true;
+      st.At(25, 1, PadCut(" A period is a number of seconds; Enter alone keeps it.", 80));
+      complained = true;
+    }
+  };
+  double v = 0;
   if (!(c.SpmMode && !c.HspMode)) {
-    InputLine(st);
-    st.scr().Write("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
-                   NumPrint(c.InstPeriod) + ") ");
-    st.scr().Locate(23, 68);
-    std::string a = ReadAnswer(st);
-    if (!a.empty()) c.InstPeriod = Sng(Val(a));
+    if (ask("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
+                NumPrint(c.InstPeriod) + ") ",
+            68, &v))
+      c.InstPeriod = Sng(v);
     if (c.InstPeriod < 1 && c.DfMode != 0) c.InstPeriod = 1;
     if (c.InstPeriod < 5 && c.WxMode) c.InstPeriod = 5;
     if (c.InstPeriod < 5 && (c.GpsMode || c.StreetsMode)) c.InstPeriod = 5;
   }
-  InputLine(st);
-  st.scr().Write("Enter transmit period for your GPS/WX/DF packet in secs (" +
-                 NumPrint(c.InstrTxPeriod) + ") ");
-  st.scr().Locate(23, 65);
-  std::string a = ReadAnswer(st);
-  if (!a.empty()) {
-    c.InstrTxPeriod = Sng(Val(a));
+  if (ask("Enter transmit period for your GPS/WX/DF packet in secs (" + NumPrint(c.InstrTxPeriod) +
+              ") ",
+          65, &v)) {
+    c.InstrTxPeriod = Sng(v);
     st.tx.PositNextTime = st.Clock();
     st.tx.PositPeriod = Int(c.InstrTxPeriod / 2);
   }
   if (c.InstrTxPeriod < 10) c.InstrTxPeriod = 10;
+  if (complained) ClearPromptRow(st);
   ClearInputLine(st);
 }
 

@@ -3,10 +3,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "core/basic.h"
 #include "core/errortrap.h"
+#include "core/items.h"
 #include "core/mainloop.h"
 #include "core/script_actions.h"
 #include "core/station.h"
@@ -64,7 +67,7 @@ bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
 }
 
 const char* kDumps[] = {"plist", "latest", "all", "lheader", "heard", "msgin", "msgout", "traffic",
-                        "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars",
+                        "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "widths",
                         "link"};
 }  // namespace
 
@@ -190,6 +193,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
       if (Trim(c.arg).empty()) return fail("expected snapshot FILE.png");
     } else if (v == "trap") {
       if (Val(c.arg) <= 0) return fail("expected trap CODE");
+    } else if (v == "click" || v == "double-click") {
+      LineItems xy(c.arg);
+      double x = xy.Number(), y = xy.Number();
+      if (x < 0 || x >= Screen::kWidth || y < 0 || y >= 350) return fail("expected " + v + " X Y");
+    } else if (v == "wheel") {
+      if (Trim(c.arg) != "up" && Trim(c.arg) != "down") return fail("expected wheel up or wheel down");
+    } else if (v == "close") {
     } else if (v == "do") {
       std::string name = c.arg.substr(0, c.arg.find(' '));
       if (!IsScriptAction(name)) return fail("unknown action '" + name + "'");
@@ -228,6 +238,19 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
     Unescape(c.arg, &bytes);
     for (char ch : bytes) pf_.PushKey(std::string(1, ch));
     pf_.PushKey("\r");
+  } else if (v == "click" || v == "double-click") {
+    LineItems in(c.arg);
+    Pointer p;
+    p.kind = v == "click" ? Pointer::Click : Pointer::DoubleClick;
+    p.x = static_cast<int>(in.Number());
+    p.y = static_cast<int>(in.Number());
+    pf_.PushPointer(p);
+  } else if (v == "wheel") {
+    Pointer p;
+    p.kind = Trim(c.arg) == "up" ? Pointer::WheelUp : Pointer::WheelDown;
+    pf_.PushPointer(p);
+  } else if (v == "close") {
+    pf_.RequestClose();
   } else if (v == "dump") {
     Dump(Trim(c.arg));
   } else if (v == "trap") {
@@ -327,6 +350,21 @@ void ScenarioRunner::Dump(const std::string& what) {
       }
       if (!found) out_ << n << " is not a known value\n";
     }
+  } else if (what == "widths") {
+    // the record lengths found in each table: one length each when all is well
+    auto widths = [&](const char* name, auto& table, int first, int last) {
+      std::set<size_t> seen;
+      for (int i = first; i <= last; ++i) seen.insert(table[static_cast<size_t>(i)].size());
+      std::string text = name;
+      for (size_t w : seen) text += " " + std::to_string(w);
+      out_ << text << "\n";
+    };
+    widths("plist", t.PList, 0, t.PCount);
+    widths("latest", t.LatestList, 0, t.LCount);
+    widths("lheader", t.LHeader, 1, t.LCount);
+    widths("all", t.AllList, 1, std::min(t.AllCount, kAllSize - 1));
+    widths("msgin", t.MsgInList, 1, std::min(t.MsgInCount, kMsgInSize - 1));
+    widths("msgout", t.MsgOutList, 1, std::min(t.MsgOutCount, kMsgOutSize - 1));
   } else if (what.rfind("wav ", 0) == 0) {
     // the tones since the last take, as a sound file in the data directory
     std::string name = Trim(what.substr(4));

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <poll.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +20,10 @@ namespace {
 constexpr int kSliceMs = 20;  // longest sleep while ports are watched
 constexpr int kIdleMs = 50;   // longest sleep on window events alone
 constexpr double kMaxQueuedSeconds = 5;
+
+// SIGUSR1 asks for a picture of the screen (for tests and bug reports).
+volatile std::sig_atomic_t gSnapshotsAsked = 0;
+extern "C" void AskSnapshot(int) { gSnapshotsAsked = gSnapshotsAsked + 1; }
 
 // Decodes one UTF-8 sequence; advances p. Returns 0xFFFD on a broken one.
 uint32_t NextCodePoint(const unsigned char*& p) {
@@ -54,6 +62,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init(std::string* error) {
+  std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -282,6 +291,23 @@ void SdlPlatform::HandleText(const char* utf8) {
   }
 }
 
+void SdlPlatform::WriteAskedSnapshots() {
+  // only once the keys typed so far are taken, so the picture shows their effect
+  if (gSnapshotsAsked == snapshotsTaken_ || !keys_.empty() || !pointer_.empty()) return;
+  snapshotsTaken_ = gSnapshotsAsked;
+  // TROV_SNAPSHOTS names the folder; window-N.png counts up from 1
+  const char* dir = std::getenv("TROV_SNAPSHOTS");
+  std::filesystem::path folder = dir && *dir ? dir : "snapshots";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  char name[32];
+  std::snprintf(name, sizeof name, "window-%d.png", ++snapshotNumber_);
+  const auto path = folder / name;
+  const auto part = folder / (std::string(name) + ".part");
+  // written under another name first, so a reader never sees half a picture
+  if (screen_.WritePng(part.string())) std::filesystem::rename(part, path, ec);
+}
+
 void SdlPlatform::Wait(double maxSeconds) {
   using Steady = std::chrono::steady_clock;
   const auto deadline =
@@ -292,6 +318,7 @@ void SdlPlatform::Wait(double maxSeconds) {
   for (;;) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
+    WriteAskedSnapshots();
     if (closed_ || CloseRequested() || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;

@@ -41,6 +41,7 @@ class SdlPlatform : public Platform {
   void HandleText(const char* utf8);
   // A window point in framebuffer pixels; false outside the picture.
   bool ToScreen(int wx, int wy, int* x, int* y) const;
+  void WriteAskedSnapshots();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -53,6 +54,7 @@ class SdlPlatform : public Platform {
   bool sdlUp_ = false;
   bool closed_ = false;
   int closeRequests_ = 0;
+  int snapshotsTaken_ = 0, snapshotNumber_ = 0;
   struct {
     int x = 0, y = 0, w = 0, h = 0;
   } picture_;  // where the picture stands in the window, in output pixels

@@ -135,7 +135,7 @@ void SingleKey(Station& st, const std::string& k) {
     RecallView(st, c - '0');
   } else if (c == 14) {  // Ctrl-N
     st.tx.NetconOn = !st.tx.NetconOn;
-    if (!st.tx.NetconOn) st.At(24, 1, Blanks(79));
+    if (!st.tx.NetconOn) st.At(24, 1, Blanks(80));  // the whole warning goes
   } else if (c == '\t') {
     ShowSetupLine(st);
   }
@@ -219,7 +219,9 @@ void CommonEnding(Station& st, const std::string& key) {
     st.map.ShowAllSymbols = true;
   }
   if (ui.CurrentScreen == "VIEW") ShowViewBanner(st);
-  if (key != Ext(scan::Up) && key != Ext(scan::Down) && key != Ext(scan::F1)) ui.HelpStep = 0;
+  // the HELPs menu starts the on-screen help from ? as well as from F1
+  if (key != Ext(scan::Up) && key != Ext(scan::Down) && key != Ext(scan::F1) && key != "?")
+    ui.HelpStep = 0;
 }
 
 }  // namespace
@@ -227,8 +229,9 @@ void CommonEnding(Station& st, const std::string& key) {
 void HandleKey(Station& st) {
   auto& ui = st.ui;
   if (st.pf.TakeCloseRequest()) {
-    // closing the window is Q, already answered
-    if (!RunAction(st, "quit", "Y")) throw ProgramExit{0};
+    // closing the window is Q, answered: quit, then the beacon period and
+    // the backup name as they stand (a second close ends it regardless)
+    if (!RunAction(st, "quit", "Q\r")) throw ProgramExit{0};
     return;
   }
   auto k = st.pf.ReadKey();
@@ -239,6 +242,7 @@ void HandleKey(Station& st) {
   }
   if (k->empty()) return;
   ui.CommandKey = Upper(*k);
+  st.lists.EntryMode.clear();  // the add-object mark
   const char c0 = (*k)[0];
   ui.KeyNumber = (c0 >= '0' && c0 <= '9') ? c0 - '0' : 0;
   ui.ScanCode = ui.CommandKey.size() > 1 ? ui.CommandKey.substr(1, 1) : "";

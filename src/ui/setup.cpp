@@ -1,6 +1,4 @@
 // The SETUP menu with its GPS options, the WIDE alias and the time zone.
-#include <cctype>
-
 #include "core/basic.h"
 #include "core/items.h"
 #include "core/config.h"
@@ -13,20 +11,6 @@
 namespace trov {
 
 namespace {
-// A plain decimal number with an optional sign, nothing else but blanks.
-bool NumberText(const std::string& s, double* value) {
-  std::string t = Trim(s);
-  size_t i = 0, digits = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++digits;
-  if (i < t.size() && t[i] == '.') {
-    for (++i; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++digits;
-  }
-  if (digits == 0 || i != t.size()) return false;
-  *value = Val(t);
-  return true;
-}
-
 const char* const kWideText[] = {
     " You may now set your ALIAS to WIDE for this session. As long as you never hit",
     " the CTRL-I (same as TAB key), your alias will remain as  WIDE  after you exit",
@@ -97,7 +81,7 @@ void AskZone(Station& st) {
     std::string a = Ask(st, "Enter new time zone (-5 = EST)");
     double z = 0;
     if (Trim(a).empty()) break;  // keeps the zone there is
-    if (NumberText(a, &z) && z > -12 && z < 12) {
+    if (IsNumberText(a, &z) && z > -12 && z < 12) {
       st.cfg.UtcOffset = Sng(z);
       break;
     }

@@ -167,6 +167,20 @@ TEST(MsgAck, OnlyTheWordWithTheNumberAloneIsAnAcknowledgement) {
   EXPECT_EQ(s.tnc->TakeSent(), "W3ABC    :ack\r");
 }
 
+TEST(MsgAck, OnlyTheMarkInColumnsTenToFifteenCountsAsAcknowledged) {
+  RxStation s;
+  // "* " at the fourth and fifth characters of a text is not the mark
+  SetOutgoing(s, {"W3ABC    :Hi * there{1", "W3ABC    *ACK* ne{2"});
+  EXPECT_FALSE(MessageAcknowledged(s.st.t.MsgOutList[1]));
+  EXPECT_TRUE(MessageAcknowledged(s.st.t.MsgOutList[2]));
+  ShowMessages(s.st);
+  PurgeMessages(s.st);  // removes the acknowledged one, not the other
+  ASSERT_EQ(s.st.t.MsgOutCount, 1);
+  EXPECT_EQ(s.st.t.MsgOutList[1], "W3ABC    :Hi * there{1");
+  s.Hear("W3ABC>TROV:N0CALL   :ack1");
+  EXPECT_EQ(s.st.t.MsgOutList[1], "W3ABC    *ACK* there{1");
+}
+
 TEST(MsgAck, AcknowledgementsForMessagesNeverSentChangeNothing) {
   RxStation s;
   SetOutgoing(s, {"W3ABC    :hello{2"});
@@ -262,6 +276,13 @@ TEST(MsgEntry, NumbersWrapAfterNineAndTheScheduleStartsDue) {
   EnterMessage(s.st);
   EXPECT_EQ(t.MsgOutCount, 3);
   EXPECT_EQ(s.st.rx.MsgSeq, 2);
+
+  RxStation first;  // no addressee typed and none before: nothing to write
+  Type(first, {""});
+  EnterMessage(first.st);
+  EXPECT_EQ(first.st.t.MsgOutCount, 0);
+  EXPECT_EQ(first.st.rx.MsgSeq, 0);
+  EXPECT_EQ(first.tnc->TakeSent().find(":"), std::string::npos);
 }
 
 TEST(MsgEntry, FullBufferPurgeAndDeleteOldest) {
