@@ -2,7 +2,7 @@
 # The real window as a new operator meets it: trov under Xvfb, driven by real
 # key and mouse events from xdotool. A first start without a configuration
 # file (the questions), moving about the map with keys and the mouse, the
-# help, the own station placed with Insert, an object added, the lists
+# help, the own station placed with Insert, an object added, a message, the lists
 # paged, saving the configuration, Q, then a second start closed by the
 # window's close.
 # Pictures of the screen at each step go to $TROV_WINDOW_SHOTS (default: a
@@ -112,6 +112,12 @@ answer ""
 answer "y"
 shot object-added
 
+# A message: S, the call it goes to, the text.
+xdotool key s
+answer "W3ABC"
+answer "see you at the field day"
+shot message-written
+
 # The lists: LATEST paged, POSITIONS with the row marker moved.
 xdotool key l Next
 shot latest-paged
@@ -146,6 +152,7 @@ code=$?
 trov_pid=""
 [ "$code" = 0 ] || die "exit code $code after Q"
 grep -q '^FIELDDAY ' "$data/BAKS/BACKUP.BK" || die "the backup written at quit lacks the object"
+grep -q 'W3ABC    :see you at the field day' "$data/BAKS/BACKUP.BK" || die "the backup written at quit lacks the message"
 
 # A second start finds its configuration (no questions); closing the window
 # (the window system's close arrives as SDL's quit event, as SIGTERM does

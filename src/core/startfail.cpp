@@ -11,7 +11,7 @@ void HoldScreen(Platform& pf) {
   while (pf.ReadKey()) {
   }
   // each wait blocks until a key, the window's close or the time-out
-  while (pf.Running() && !pf.KeyWaiting()) pf.Wait(1.0);
+  while (pf.Running() && !pf.CloseRequested() && !pf.KeyWaiting()) pf.Wait(1.0);
 }
 
 void StartupFailure(Station& st, const std::string& reason, const std::string& detail, int code) {

@@ -277,6 +277,7 @@ void HookStation(Station& st) {
   if (t.PIndex < 0 || t.PIndex > kMaxP) return;
   st.lists.Hooked = true;
   st.lists.HookedIndex = t.PIndex;
+  st.lists.HookedKey = Left(t.PList[U(t.PIndex)], 10);
   CursorToStation(st);
   HookCircle(st, HookColour(st));
   HookBox(st, 14);
@@ -323,10 +324,24 @@ void EnterKey(Station& st) {
   }
 }
 
+int HookedEntry(Station& st) {
+  auto& l = st.lists;
+  auto& t = st.t;
+  int i = l.HookedIndex;
+  if (i < 0 || i > t.PCount || Left(t.PList[U(i)], 10) != l.HookedKey) {
+    const int working = t.PIndex;
+    i = Left(t.PList[0], 10) == l.HookedKey ? 0 : FindP(t, l.HookedKey);
+    t.PIndex = working;
+  }
+  l.HookedIndex = i;
+  return i;
+}
+
 bool DeleteHooked(Station& st) {
   auto& l = st.lists;
-  if (!l.Hooked || l.HookedIndex < 1) return false;
-  const int i = l.HookedIndex;
+  if (!l.Hooked) return false;
+  const int i = HookedEntry(st);
+  if (i < 1) return false;
   Unhook(st);
   l.HookedIndex = -1;
   DeleteP(st.t, i);

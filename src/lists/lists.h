@@ -55,6 +55,9 @@ void ShowStation(Station& st);
 void ShowTracked(Station& st);
 // N: the next weather station with its readout.
 void NextWeatherStation(Station& st);
+// The P-list index of the station the hook picked, found again by its key
+// when the list has moved since; -1 when it is gone.
+int HookedEntry(Station& st);
 // D: deletes the hooked station (not the own one) and redraws the map;
 // false when nothing of that kind is hooked.
 bool DeleteHooked(Station& st);

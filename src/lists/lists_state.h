@@ -15,6 +15,7 @@ struct ListsState {
   int PosTop = 0, PosEnd = 0;
 
   int HookedIndex = -1;  // P-list index of the hooked station; -1 parked or free
+  std::string HookedKey;  // its key, to find it again once the list has moved
   int StepIndex = 0;     // reached by the plus and minus keys
   float MarkerX = 131;   // marker circle on a list screen
   float MarkerY = 62;

@@ -314,12 +314,14 @@ void SdlPlatform::Wait(double maxSeconds) {
       Steady::now() + std::chrono::duration_cast<Steady::duration>(
                           std::chrono::duration<double>(std::clamp(maxSeconds, 0.0, 86400.0)));
   const size_t keysBefore = keys_.size(), pointerBefore = pointer_.size();
+  // a close request ends the wait when it comes, not every wait after it
+  const bool closeBefore = CloseRequested();
   std::vector<pollfd> fds;
   for (;;) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
     WriteAskedSnapshots();
-    if (closed_ || CloseRequested() || keys_.size() > keysBefore ||
+    if (closed_ || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -

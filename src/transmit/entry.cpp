@@ -267,11 +267,12 @@ void FixMyLatLon(Station& st) {
 bool Reposition(Station& st) {
   auto& l = st.lists;
   if (!l.Hooked && !st.view.QthPending) return false;
-  const int target = l.Hooked ? l.HookedIndex : 0;
-  if (target < 0 || target > st.t.PCount) return false;
+  auto& t = st.t;
+  const int target = l.Hooked ? HookedEntry(st) : 0;
+  if (target < 0 || target > t.PCount) return false;
   l.EntryPosition = CursorPosition(st);
   l.EntryMode.clear();
-  st.t.PIndex = target;
+  t.PIndex = target;
   EntryDialog(st);
   return true;
 }

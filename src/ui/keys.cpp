@@ -269,7 +269,11 @@ void PointerEvent(Station& st, const Pointer& p) {
   v.CursorLat = Sng(v.ViewLat - (p.y - v.ScreenMidY) / (v.Zoom * v.YAspect));
   DrawCursor(st);
   st.ui.KeyTime = st.Clock();
-  if (p.kind == Pointer::DoubleClick) st.pf.PushKey("\r");
+  if (p.kind == Pointer::DoubleClick) {
+    // Enter hooks the station nearest the cursor; one already hooked is let go first
+    if (st.lists.Hooked) st.pf.PushKey("\r");
+    st.pf.PushKey("\r");
+  }
 }
 
 }  // namespace trov

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "core/basic.h"
 #include "core/mainloop.h"
@@ -11,6 +13,7 @@
 #include "golden.h"
 #include "lists/lists.h"
 #include "map/catalog.h"
+#include "platform/platform.h"
 #include "test_map_fixtures.h"
 #include "transmit/entry.h"
 #include "ui/prompts.h"
@@ -376,6 +379,76 @@ TEST(Entry, AFullTableRefusesAnAddByHand) {
   EXPECT_EQ(st.t.PList[kMaxP - 1], last);
   EXPECT_EQ(RTrim(st.t.PList[kMaxP]), "");
   EXPECT_TRUE(st.pf.ReadKey().has_value());  // the name was never asked
+}
+
+
+TEST(Hook, InsertAndDeleteFindTheHookedStationAfterTheListMoved) {
+  TestStation ts;
+  InstallMaps(ts);
+  auto& st = ts.st;
+  FillPositions(st, 3);
+  ChooseMap(st);
+  st.t.PIndex = 3;
+  HookStation(st);
+  DeleteP(st.t, 1);  // K3S03 is now entry 2, and entry 3 is gone
+  EXPECT_EQ(HookedEntry(st), 2);
+  ASSERT_TRUE(DeleteHooked(st));
+  EXPECT_EQ(st.t.PCount, 1);
+  EXPECT_EQ(Left(st.t.PList[1], 5), "K3S02");
+}
+
+// A storm of list, hook and entry keys with the answers they ask for mixed
+// in at random: every record keeps its width, every count and index stays
+// within its table, and nothing crashes.
+TEST(KeyStorm, ListAndEntryKeysKeepEveryRecordAtItsWidth) {
+  const std::vector<std::string> pool = {
+      "\r", "\r", "\r", ExtendedKey(scan::Up), ExtendedKey(scan::Down), ExtendedKey(scan::Down),
+      ExtendedKey(scan::PgUp), ExtendedKey(scan::PgDn), ExtendedKey(scan::CtrlPgUp),
+      ExtendedKey(scan::CtrlPgDn), ExtendedKey(scan::Home), ExtendedKey(scan::Ins), "L", ">", "P", "H",
+      "D", "A", "+", "-", "G", "N", "I", "E", "#", "T", "K", "U", "M", "Y", "y", "n", "7", "25", "0",
+      "3859.11N", "07629.11W", "x", "\x08", "\x1b", " ", std::string(100, 'Z'), "-3", "99999999"};
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    TestStation ts;
+    InstallMaps(ts);
+    auto& st = ts.st;
+    FillPositions(st, 20);
+    FillLatest(st, 20);
+    st.cfg.TncMode = "TNC";
+    ChooseMap(st);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 1500; ++i) {
+      const std::string& k = pool[rng() % pool.size()];
+      // a word stands for typing it: one key per character
+      if (k.size() > 1 && k[0] != '\0') {
+        for (char c : k) st.pf.PushKey(std::string(1, c));
+      } else {
+        st.pf.PushKey(k);
+      }
+    }
+    ts.pf.SetDeadline(st.pf.clock().Now() + 50000);
+    ts.pf.SetHook([] { throw ProgramExit{0}; });
+    try {
+      for (int pass = 0; pass < 6000; ++pass) {
+        MainLoopPass(st);
+        ts.pf.Wait(kTickSeconds);
+      }
+    } catch (const ProgramExit&) {
+    }
+    ts.pf.SetHook(nullptr);
+    EXPECT_FALSE(st.pf.ReadKey().has_value());  // the whole storm was taken
+    const auto& t = st.t;
+    for (const auto& r : t.PList) EXPECT_EQ(r.size(), static_cast<size_t>(kPRecLen));
+    for (const auto& r : t.LatestList) EXPECT_EQ(r.size(), static_cast<size_t>(kLRecLen));
+    for (const auto& r : t.LHeader) EXPECT_EQ(r.size(), static_cast<size_t>(kHeaderLen));
+    EXPECT_GE(t.PCount, 0);
+    EXPECT_LT(t.PCount, kMaxP);
+    EXPECT_GE(t.LCount, 0);
+    EXPECT_LT(t.LCount, kMaxL);
+    EXPECT_LE(t.TrackIndex, t.PCount);
+    EXPECT_LE(t.AlarmIndex, t.PCount);
+    EXPECT_LE(st.lists.HookedIndex, t.PCount);
+  }
 }
 
 }  // namespace
