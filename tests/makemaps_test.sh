@@ -36,7 +36,7 @@ done
 
 # the reader's limits, the map at most 4 times the view from 8 to 1024
 # miles, vectors and labels at every range
-python3 "$tool/check_maps.py" "$maps" --view 53.55N 9.99E > "$work/check.out" 2>&1 ||
+python3 "$tool/check_maps.py" "$maps" --view 53.55N 9.99E --labels > "$work/check.out" 2>&1 ||
   { fail "check_maps.py"; cat "$work/check.out"; }
 for r in 1536 768 384 192 96 48 24 12; do
   grep -q "^HAMB$r.MAP,53.55,-9.99,$r" "$maps/MAPLIST.TRV" || fail "no HAMB$r in the catalog"

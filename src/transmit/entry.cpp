@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "core/basic.h"
-#include "core/script_actions.h"
 #include "core/station.h"
+#include "instruments/instruments.h"
 #include "lists/lists.h"
 #include "map/cursor.h"
 #include "map/select.h"
@@ -98,7 +98,7 @@ void EntryDialog(Station& st) {
   ShowNewRec(st);
 
   const bool df = At(t.NewRec, 44) == '\\';
-  if (df) RunAction(st, "beam-heading-record");
+  if (df) BeamHeadingRecord(st);
   int commentColumn = 45;
   std::string suffix = "(or hit CR)? ";
   if (df) {

@@ -130,7 +130,7 @@ const std::vector<HelpTopic>& Topics() {
             "      --com1 kiss-tcp:HOST:PORT  a KISS TNC over the network (soundmodem ...)",
             "      --com1 sim:FILE          the simulated TNC, replaying FILE (./run demo)",
             "    Network feeds of packets are named the same way (see the README).",
-            "    O then C talks to the TNC directly; leave that mode with Ctrl-T.",
+            "    O, C, then T talks to the TNC directly; Esc comes back to the station.",
             "",
             " 3. Your beacon: B, type the text, Enter.  It goes out every few minutes,",
             "    faster at first.  X sends everything at once.",

@@ -16,8 +16,9 @@ choice over the zoom steps of the catalog's default view, or of the view
 given with --view LAT LON (such as 53.55N 9.99E), and reports which map is
 drawn at each view range, how much larger it is than the view, whether its
 vectors are shown there and which labels fall inside the view; from 8 to
-1024 miles a map more than 4 times the view range, or one that shows no
-label in the view, is an error, and so is a map without vectors at any range.
+1024 miles a map more than 4 times the view range is an error (and, with
+--labels, one that shows no label in the view), and so is a map without
+vectors at any range.
 
     python3 tools/makemaps/check_maps.py ~/.local/share/trov --view 53.55N 9.99E
 
@@ -212,6 +213,9 @@ def main(argv):
     ap.add_argument("--view", nargs=2, metavar=("LAT", "LON"),
                     help="the view to zoom at (default the catalog's): 53.55N 9.99E, or "
                          "signed numbers, north and east positive")
+    ap.add_argument("--labels", action="store_true",
+                    help="fail when from 8 to 1024 miles the view shows no label (an area "
+                         "without towns, such as open sea, has none)")
     args = ap.parse_args(argv[1:])
     folder = args.folder
     errors = []
@@ -264,7 +268,7 @@ def main(argv):
             if RATIO_RANGES[0] <= vr <= RATIO_RANGES[1]:
                 if rng > MAX_RATIO * vr:
                     errors.append("view at range %g: map %s is %g times larger" % (vr, name, rng / vr))
-                if not labels:
+                if not labels and args.labels:
                     errors.append("view at range %g: map %s shows no label" % (vr, name))
             vr /= 2
         world = entries[0]

@@ -1242,6 +1242,10 @@ CATALOG_LIMIT = 95          # entries the program reads well (it warns from 97 o
 TOWN_RANGE_AT_1000 = 8.0
 TOWN_RANGE_EXPONENT = 1.0 / 1.4
 SECTION_MAX_RANGE = 32
+# Where few places reach those sizes (islands, deserts, the far north) the
+# most populous places of the view a map is drawn for are labelled at its
+# range all the same.
+TOP_TOWNS_AT_VIEW = 8
 
 # Characters the screen lacks, folded by hand where Unicode decomposition
 # does not help.
@@ -1362,9 +1366,16 @@ def chain_labels(towns, m):
             # west positive, continuous across the date line from the centre
             inside.append(dict(t, lon=m["lon"] - d))
     inside.sort(key=lambda t: (-t["pop"], t["text"]))
+    # the largest places of the view the map is drawn at, around its centre
+    central = [i for i, t in enumerate(inside) if t["feature"] != "PPLX"
+               and abs(t["lat"] - lat0) * 60.0 < view
+               and abs(t["lon"] - m["lon"]) * 60.0 * cos0 < view]
+    top = set(central[:TOP_TOWNS_AT_VIEW])
     placed, seen = [], set()
-    for t in inside:
+    for rank, t in enumerate(inside):
         r = min(town_range(t["pop"], t["feature"]), view)
+        if rank in top:
+            r = view
         if r < floor or t["text"].lower() in seen:
             continue
         while r >= floor and any(p["max"] >= r and overlaps(p, t, r) for p in placed):
@@ -1494,7 +1505,9 @@ def around(args):
                 and abs(east_diff(t["lon_e"], lon_e)) * 60 * math.cos(math.radians(lat)) < 12]
         title = max(near, key=lambda t: t["pop"])["text"] if near else "Area"
     title = fold_name(title) or "Area"
-    prefix = "".join(c for c in title.upper() if c.isascii() and c.isalnum())[:4] or "AREA"
+    # file names in plain letters: "München" gives MUNC
+    plain = unicodedata.normalize("NFKD", title.upper())
+    prefix = "".join(c for c in plain if c.isascii() and c.isalnum())[:4] or "AREA"
     os.makedirs(os.path.join(out, "MAPS"), exist_ok=True)
     maps = []
     for m in chain:

@@ -75,6 +75,14 @@ class ChainLabels(unittest.TestCase):
         self.assertEqual(labels["Village"]["max"], 8)
         self.assertAlmostEqual(labels["Village"]["lon"], -10.10)   # west positive
 
+    def test_a_sparse_area_shows_its_largest_places_at_the_map_range(self):
+        m = mm.chain_entry("S1536", -17.8, -178.0, 1536, "Islands")   # drawn at 1024
+        # ten towns of 50000 people (by size alone labelled from 128 miles), far apart
+        towns = [town("T%d" % i, 50000 + i, -17.8 + 3 * (i % 5), 170.0 + 5 * (i // 5))
+                 for i in range(10)]
+        labels = sorted(mm.chain_labels(towns, m), key=lambda l: -l["pop"])
+        self.assertEqual([l["max"] for l in labels], [1024] * mm.TOP_TOWNS_AT_VIEW + [128, 128])
+
     def test_across_the_date_line_and_at_most_99(self):
         m = mm.chain_entry("F96", -17.8, -179.5, 96, "Fiji")     # 179.5 E
         towns = [town("W%d" % i, 2000 + i, -17.8 + (i % 10) * 0.05, 178.5 + (i // 20) * 0.1)
