@@ -4,6 +4,8 @@
 // map or list is up), so what is measured is the receive path itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +35,12 @@ std::vector<std::string> DemoLines() {
   return lines;
 }
 
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void BM_Intake(benchmark::State& state) {
   char tmpl[] = "/tmp/trov-bench-XXXXXX";
   std::string dir = mkdtemp(tmpl);
@@ -56,6 +64,7 @@ void BM_Intake(benchmark::State& state) {
   const std::vector<std::string> lines = DemoLines();
   size_t next = 0;
   int64_t n = 0;
+  const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     // a burst of lines as the port buffer holds them, then the intake
     std::string burst;
@@ -67,10 +76,17 @@ void BM_Intake(benchmark::State& state) {
     }
     pipe->Feed(burst);
     ProcessTncInput(st);
+    // The clock moves on by the time such a burst takes at 9600 baud, so the
+    // logs get a new name each minute as they do on the air (a clock that
+    // stood still would merge every log write into one ever longer file).
+    pf.vclock().Advance(static_cast<double>(burst.size()) * 10 / 9600);
+    st.RenewTimeTexts();
     n += count;
     pf.TakeTones();
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  // The same on the process's processor time: the waits for the disk left out.
+  state.counters["cpu_lines/s"] = static_cast<double>(n) / std::max(CpuSeconds() - cpu0, 1e-9);
   std::filesystem::remove_all(dir);
 }
 // Argument: 1 with the track history and beacon log files written each time

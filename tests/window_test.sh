@@ -144,6 +144,11 @@ shot help-page-2
 xdotool key space
 shot map-again
 
+# The range from the keypad (PgUp without NumLock: twice the range) and
+# Ctrl-PgDn (an eighth): 32 miles become 8, which SAVE keeps.
+xdotool key KP_Prior ctrl+Next
+shot range-keys
+
 # SETUP, then SAVE with the default file name.
 xdotool key alt+s s
 answer ""
@@ -153,6 +158,8 @@ head -1 "$data/CFIG504.TRV" | grep -q '^N0TST ' || die "the configuration does n
 head -1 "$data/CFIG504.TRV" | grep -q 'home qth' || die "the configuration does not hold the placed station"
 head -1 "$data/CFIG504.TRV" | grep -q '0000.00N' && die "the own station was not placed"
 sed -n 28p "$data/CFIG504.TRV" | grep -q -- '-5' || die "the configuration does not hold the zone"
+range=$(sed -n 10p "$data/CFIG504.TRV" | tr -d '\r')
+[ "$range" = " 8 " ] || die "the range keys did not reach the view: '$range'"
 
 # Q quits: confirmed with Q, the beacon period and the backup name as they stand.
 xdotool key q

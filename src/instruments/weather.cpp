@@ -133,7 +133,7 @@ void ShowWxReadout(Station& st, int index) {
     } else {
       s += Blanks(7);
     }
-    st.At(1, 17, s);
+    st.At(1, 17, PadCut(s, 40));  // as wide as a weather-service readout, which it may replace
   } else {
     st.At(1, 17, s);
     st.scr().WriteLine(p(9, 38));

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "platform/font_data.h"
@@ -32,14 +33,6 @@ bool Finite(double a) { return std::isfinite(a); }
 long long Round(double v) {
   v = std::clamp(v, -kPenLimit, kPenLimit);
   return static_cast<long long>(std::nearbyint(v));
-}
-
-// Nearest integer of a / n for n > 0 (halves up).
-long long DivRound(long long a, long long n) {
-  long long num = 2 * a + n, den = 2 * n;
-  long long q = num / den;
-  if ((num % den != 0) && ((num < 0) != (den < 0))) --q;
-  return q;
 }
 
 // Liang-Barsky: the parameter range [t0, t1] of the segment inside the box.
@@ -124,8 +117,61 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
     return;
   const long long first = std::max(0LL, static_cast<long long>(std::floor(s0 * n)) - 1);
   const long long last = std::min(n, static_cast<long long>(std::ceil(s1 * n)) + 1);
-  for (long long i = first; i <= last; ++i) {
-    if (on(i)) Plot(X0 + DivRound(i * dx, n), Y0 + DivRound(i * dy, n), ink);
+  if (dx == 0 || dy == 0) {
+    // A level or upright line: step i is i pixels along, so the steps on the
+    // screen are a plain span.
+    const long long sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    const long long fixed = sx == 0 ? X0 : Y0, limit = sx == 0 ? kWidth : height_;
+    if (fixed < 0 || fixed >= limit) return;
+    const long long start = sx == 0 ? Y0 : X0, dir = sx == 0 ? sy : sx;
+    const long long along = sx == 0 ? height_ : kWidth;
+    // steps i with 0 <= start + dir i < along
+    long long lo = first, hi = last;
+    if (dir > 0) {
+      lo = std::max(lo, -start);
+      hi = std::min(hi, along - 1 - start);
+    } else {
+      lo = std::max(lo, start - (along - 1));
+      hi = std::min(hi, start);
+    }
+    if (lo > hi) return;
+    if (pattern == 0xFFFF && sy == 0) {
+      const long long a = start + dir * lo, b = start + dir * hi;
+      std::memset(&pixels_[static_cast<size_t>(Y0 * kWidth + std::min(a, b))], ink,
+                  static_cast<size_t>(std::llabs(b - a) + 1));
+      return;
+    }
+    const long long step = sx == 0 ? dir * kWidth : dir;
+    uint8_t* p = &pixels_[static_cast<size_t>((Y0 + sy * lo) * kWidth + X0 + sx * lo)];
+    for (long long i = lo; i <= hi; ++i, p += step) {
+      if (on(i)) *p = ink;
+    }
+    return;
+  }
+  // Step i lands on X0 + i dx / n, Y0 + i dy / n, each rounded to the
+  // nearest pixel with halves up: floor((2 i d + n) / 2n). The quotients are
+  // carried from step to step (the remainder kept in [0, 2n)), so there is
+  // no division per pixel.
+  struct Walk {
+    long long q, r, dq, dr, den;
+    Walk(long long i, long long d, long long n) : den(2 * n) {
+      const long long num = 2 * i * d + n;
+      q = num / den;
+      r = num % den;
+      if (r < 0) { r += den; --q; }
+      dq = (2 * d) / den;
+      dr = (2 * d) % den;
+      if (dr < 0) { dr += den; --dq; }
+    }
+    void Next() {
+      q += dq;
+      r += dr;
+      if (r >= den) { r -= den; ++q; }
+    }
+  };
+  Walk wx(first, dx, n), wy(first, dy, n);
+  for (long long i = first; i <= last; ++i, wx.Next(), wy.Next()) {
+    if (on(i)) Plot(X0 + wx.q, Y0 + wy.q, ink);
   }
 }
 
@@ -424,15 +470,33 @@ void Screen::SetColours(int fg, int bg) {
   bg_ = bg & 15;
 }
 
+namespace {
+// Each glyph row as eight bytes, 0xFF where the font has ink.
+struct GlyphMasks {
+  std::array<uint64_t, 256> bits{};
+  GlyphMasks() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t bytes[8];
+      for (int x = 0; x < 8; ++x) bytes[x] = (b & (0x80 >> x)) ? 0xFF : 0;
+      std::memcpy(&bits[static_cast<size_t>(b)], bytes, 8);
+    }
+  }
+};
+const GlyphMasks kMasks;
+}  // namespace
+
 void Screen::PutGlyph(int row, int col, unsigned char ch) {
   cells_[(row - 1) * kCols + (col - 1)] =
       TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
   const uint8_t* rows =
       cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
-  const auto fg = static_cast<uint8_t>(Ink(fg_)), bg = static_cast<uint8_t>(Ink(bg_));
+  const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
+  const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(bg_));
   uint8_t* p = &pixels_[static_cast<size_t>(RowTop(row)) * kWidth + (col - 1) * 8];
   for (int y = 0; y < cellHeight_; ++y, p += kWidth) {
-    for (int x = 0; x < 8; ++x) p[x] = (rows[y] & (0x80 >> x)) ? fg : bg;
+    const uint64_t m = kMasks.bits[rows[y]];
+    const uint64_t v = (fg & m) | (bg & ~m);
+    std::memcpy(p, &v, 8);
   }
 }
 

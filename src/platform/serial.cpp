@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/gpsd_port.h"
 #include "platform/simtnc.h"
 #include "tnc/feed_port.h"
 #include "tnc/kiss_port.h"
@@ -218,6 +219,7 @@ std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, 
     return OpenFeedPort(target, bufferSize, clock, error);
   if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, error);
   if (target.rfind("sim:", 0) == 0) return MakeSimTncPort(target.substr(4), bufferSize, clock, error);
+  if (target.rfind("gpsd:", 0) == 0) return OpenGpsdPort(target.substr(5), bufferSize, clock, error);
   return OpenTty(target, baud, bufferSize, error);
 }
 

@@ -13,35 +13,17 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "fuzz_support.h"
 #include "platform/headless.h"
 #include "receive/intake.h"
 #include "tnc/tnc.h"
 
 using namespace trov;
 
-namespace {
+using fuzz::Check;
+using fuzz::World;
 
-struct World {
-  std::string dir;
-  HeadlessPlatform* pf;
-  Station* st;
-  std::shared_ptr<PipePort> tnc = std::make_shared<PipePort>(2048);
-  std::shared_ptr<PipePort> inst = std::make_shared<PipePort>(1024);
-  World() {
-    char tmpl[] = "/tmp/trov-fuzz-XXXXXX";
-    dir = mkdtemp(tmpl);
-    pf = new HeadlessPlatform(dir);
-    st = new Station(*pf, Options{});
-    auto pipe = tnc;
-    st->tncPort.Configure(pf, [pipe](const std::string&, int, size_t, std::string*) { return pipe; },
-                          nullptr);
-    st->tncPort.Open("COM1:", 9600, 2048);
-    auto ipipe = inst;
-    st->instPort.Configure(pf, [ipipe](const std::string&, int, size_t, std::string*) { return ipipe; },
-                           nullptr);
-    st->instPort.Open("COM2:", 4800, 1024);
-  }
-};
+namespace {
 
 // Line starts that lead past the header checks to the message and query code.
 const char* const kStarts[] = {"W3ABC>TROV:N0CALL   :", "W3ABC>TROV:K3XYZ    :", "W3ABC>TROV:?",
@@ -59,13 +41,6 @@ std::string Expand(const std::string& bytes) {
     lineStart = c == '\r';
   }
   return out;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
 }
 
 }  // namespace

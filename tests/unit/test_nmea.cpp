@@ -8,6 +8,7 @@
 #include "inst_support.h"
 #include "instruments/instruments.h"
 #include "receive/report.h"
+#include "core/mainloop.h"
 
 namespace trov {
 namespace {
@@ -121,6 +122,21 @@ TEST(NmeaBurst, VtgMustFollowWithinThreeSeconds) {
   s.inst->Read(4096);
   s.Burst(Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K") + Filler());
   EXPECT_EQ(s.Own(), "N0CALL    231000 z231235/4807.03N/01131.00E-GGA/NUL/GGA FIX");
+}
+
+TEST(NmeaBurst, TheMainLoopStoresAFixLeftPendingAcrossMidnight) {
+  InstStation s;
+  s.Date(2026, 12, 23, 23, 59, 59);
+  s.st.cfg.GpsMode = true;
+  s.inst->Feed(Nmea("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + Filler() + Filler());
+  ReadNmeaBurst(s.st);
+  ASSERT_NE(s.st.core.PendingFixTime, 0);
+  s.inst->Read(4096);
+  while (s.st.Clock() > 10) s.pf.vclock().Advance(0.25);  // into the new day
+  s.pf.vclock().Advance(1);
+  MainLoopPass(s.st);
+  EXPECT_EQ(s.st.core.PendingFixTime, 0);
+  EXPECT_EQ(Cols(s.st.t.PList[0], 25, 51), "/4807.03N/01131.00E-GGA/NUL");
 }
 
 TEST(NmeaBurst, ALongBurstLastsAtMostThreeSeconds) {

@@ -162,6 +162,42 @@ TEST(ScreenLine, RunsEndToEndAsOneConnectedStroke) {
 
 // ---------------------------------------------------------------- circles
 
+// The pixels of a line by the plain definition: every step i of n lands on
+// the start plus i/n of the way, rounded to the nearest pixel (halves up),
+// where the pattern bit 15 - i mod 16 is set. The screen draws it faster; the
+// pixels must be the same, for slopes, level and upright lines, both
+// directions, patterns and lines partly or wholly off the screen.
+TEST(ScreenLine, SameAsStepByStepDefinition) {
+  auto divRound = [](long long a, long long n) {
+    long long num = 2 * a + n, den = 2 * n, q = num / den;
+    if (num % den != 0 && num < 0) --q;
+    return q;
+  };
+  uint64_t rng = 7;
+  auto rnd = [&rng](int lo, int hi) {
+    rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + static_cast<int>((rng >> 33) % static_cast<uint64_t>(hi - lo + 1));
+  };
+  const uint16_t patterns[] = {0xFFFF, 0xAAAA, 0xF0F0, 0x8001};
+  for (int k = 0; k < 600; ++k) {
+    int x1 = rnd(-300, 940), y1 = rnd(-300, 650), x2 = rnd(-300, 940), y2 = rnd(-300, 650);
+    if (k % 3 == 1) y2 = y1;  // level
+    if (k % 3 == 2) x2 = x1;  // upright
+    const uint16_t pattern = patterns[k % 4];
+    Screen s;
+    s.Line(x1, y1, x2, y2, 9, pattern);
+    PixelSet want;
+    const long long dx = x2 - x1, dy = y2 - y1, n = std::max(std::llabs(dx), std::llabs(dy));
+    for (long long i = 0; i <= n; ++i) {
+      if (!((pattern >> (15 - i % 16)) & 1)) continue;
+      const long long x = n ? x1 + divRound(i * dx, n) : x1, y = n ? y1 + divRound(i * dy, n) : y1;
+      if (x >= 0 && x < Screen::kWidth && y >= 0 && y < s.Height()) want.insert({int(x), int(y)});
+    }
+    ASSERT_EQ(PixelsOf(s, 9), want) << "line " << x1 << "," << y1 << " to " << x2 << "," << y2
+                                    << " pattern " << pattern;
+  }
+}
+
 TEST(ScreenCircle, SymmetricWithTheScreenAspect) {
   struct Case {
     ScreenMode mode;

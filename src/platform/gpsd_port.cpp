@@ -1,0 +1,97 @@
+#include "platform/gpsd_port.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace trov {
+
+namespace {
+constexpr int kGpsdPort = 2947;
+// gpsd's reports (JSON) can be long; anything longer than this is not a line
+// gpsd would send, and is dropped.
+constexpr size_t kMaxLine = 8192;
+constexpr const char* kWatch = "?WATCH={\"enable\":true,\"nmea\":true};\n";
+
+class GpsdPort : public SerialPort {
+ public:
+  GpsdPort(std::unique_ptr<SerialPort> link, size_t capacity) : link_(std::move(link)), cap_(capacity) {}
+
+  bool Pump() override {
+    if (!link_->Pump()) return false;
+    const std::string in = link_->Read(link_->Waiting());
+    for (char c : in) {
+      if (c == '\n') {
+        if (!overlong_) Line(partial_);
+        partial_.clear();
+        overlong_ = false;
+      } else if (partial_.size() < kMaxLine) {
+        partial_ += c;
+      } else {
+        overlong_ = true;
+      }
+    }
+    return true;
+  }
+  int Waiting() override { return static_cast<int>(rx_.size()); }
+  std::string Read(int n) override {
+    const size_t k = n > 0 ? std::min(static_cast<size_t>(n), rx_.size()) : 0;
+    std::string out = rx_.substr(0, k);
+    rx_.erase(0, k);
+    return out;
+  }
+  // gpsd takes commands on this socket, not corrections: what the station
+  // would forward to a receiver (DGPS packets heard on the air) stays here.
+  bool Write(std::string_view) override { return true; }
+  int PollFd() const override { return link_->PollFd(); }
+
+ private:
+  void Line(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // NMEA sentences only; gpsd's JSON reports are not for the station
+    if (line.empty() || (line[0] != '$' && line[0] != '!')) return;
+    line += "\r\n";
+    if (line.size() > cap_) return;
+    // The oldest whole sentences make room: the station reads a fix every
+    // few seconds and wants the newest, never half a sentence.
+    while (rx_.size() + line.size() > cap_) {
+      size_t nl = rx_.find('\n');
+      rx_.erase(0, nl == std::string::npos ? rx_.size() : nl + 1);
+    }
+    rx_ += line;
+  }
+
+  std::unique_ptr<SerialPort> link_;
+  size_t cap_;
+  std::string rx_;
+  std::string partial_;
+  bool overlong_ = false;
+};
+}  // namespace
+
+std::string GpsdAddress(const std::string& hostPort) {
+  std::string host = hostPort, port = std::to_string(kGpsdPort);
+  const size_t colon = hostPort.rfind(':');
+  if (colon != std::string::npos) {
+    host = hostPort.substr(0, colon);
+    if (colon + 1 < hostPort.size()) port = hostPort.substr(colon + 1);
+  }
+  if (host.empty()) host = "localhost";
+  return host + ":" + port;
+}
+
+std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& hostPort, size_t bufferSize, Clock& clock,
+                                         std::string* error) {
+  const std::string address = GpsdAddress(hostPort);
+  std::string why;
+  auto link = OpenSerialSpec("tcp:" + address, 0, 16384, clock, &why);
+  if (!link || !link->Write(kWatch)) {
+    if (error) {
+      const size_t colon = why.find(": ");
+      *error = "gpsd:" + address + (colon == std::string::npos ? ": cannot connect" : why.substr(colon));
+    }
+    return nullptr;
+  }
+  return std::make_unique<GpsdPort>(std::move(link), bufferSize);
+}
+
+}  // namespace trov
