@@ -67,9 +67,13 @@ TEST(UiPictures, HelpScreenAndItsPages) {
   ExpectPicture(ts.st.scr(), "ui_help_new_user");
   ASSERT_TRUE(TurnHelpPage(ts.st, 1));
   EXPECT_NE(ts.st.scr().RowText(3).find("4. Adding an object"), std::string::npos);
-  // past the last page it stays there
+  // past the last page it stays there, and back before the first
   ASSERT_TRUE(TurnHelpPage(ts.st, 1));
-  EXPECT_NE(ts.st.scr().RowText(3).find("4. Adding an object"), std::string::npos);
+  ASSERT_TRUE(TurnHelpPage(ts.st, 1));
+  EXPECT_NE(ts.st.scr().RowText(3).find("9. An instrument"), std::string::npos);
+  EXPECT_NE(ts.st.scr().RowText(23).find("Page 3 of 3"), std::string::npos);
+  ASSERT_TRUE(TurnHelpPage(ts.st, -5));
+  EXPECT_NE(ts.st.scr().RowText(23).find("Page 1 of 3"), std::string::npos);
   EXPECT_FALSE(ShowHelp(ts.st, 'Q'));
 }
 
