@@ -177,7 +177,9 @@ void TransmitCycle(Station& st) {
   auto& x = st.tx;
   if (st.Clock() < x.LastCycleTime) MidnightReset(st);
   x.LastCycleTime = st.Clock();
-  if (Forced(st) || st.cfg.XmtOn) {
+  // without a TNC there is no one to send to (and no reply to wait for)
+  if (!st.cfg.TncPresent) st.cfg.XmtOn = false;
+  if (st.cfg.TncPresent && (Forced(st) || st.cfg.XmtOn)) {
     BeaconPass(st);
     PositionPass(st);
     ObjectPass(st);

@@ -217,6 +217,18 @@ TEST(TransmitForced, XWithTransmissionOffSendsEverythingOnceAndKeepsTheSchedule)
   EXPECT_TRUE(r.st.ui.CommandKey.empty());
 }
 
+TEST(TransmitForced, WithoutATncNothingIsSentAndNothingWaits) {
+  TxRig r;
+  r.st.cfg.TncPresent = false;
+  r.st.tx.BeaconNextTime = r.st.Clock() - 1;
+  const double before = r.st.Clock();
+  ASSERT_TRUE(RunAction(r.st, "transmit-all"));
+  r.Collect();
+  EXPECT_TRUE(r.sent.empty());
+  EXPECT_FALSE(r.st.cfg.XmtOn);
+  EXPECT_LT(r.st.Clock() - before, 0.1);
+}
+
 TEST(TransmitForced, TSendsPendingMessagesOnlyWhileTheyAreShown) {
   TxRig r;
   r.st.cfg.XmtOn = false;
@@ -354,6 +366,10 @@ TEST(TransmitToGo, BoxShowsEachValueAndTheClock) {
   r.st.cfg.UtcOffset = -5;
   ShowToGo(r.st);
   EXPECT_EQ(RTrim(r.st.scr().RowText(1)).substr(51), "At 1000  OFF! B42 P3");
+  // a tracked station is announced in the same row
+  r.st.t.TrackIndex = 3;
+  ShowToGo(r.st);
+  EXPECT_EQ(r.st.scr().RowText(1).substr(22, 23), " AUTO-TRACK MODE IS ON ");
 }
 
 TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
