@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bench/all.sh: every speed and memory figure in one run.
-#   intake lines/s, logging on and off (build/bench_intake)
+#   intake lines/s, logging on and off, screen updates stubbed, and logging on
+#   with the screen drawn (build/bench_intake)
 #   full map redraw (build/bench_redraw)
 #   start to the first drawn screen, demo data, headless (TROV_TIMING)
 #   peak resident memory of the headless station over an hour of demo traffic
@@ -23,7 +24,8 @@ best() {  # best of the numbers on stdin: max or min
   sort -g | if [ "$1" = max ]; then tail -1; else head -1; fi
 }
 
-intake_on=() intake_on_cpu=() intake_off=() intake_off_cpu=() redraw=() redraw_cpu=()
+intake_on=() intake_on_cpu=() intake_off=() intake_off_cpu=() intake_drawn=() intake_drawn_cpu=()
+redraw=() redraw_cpu=()
 for ((i = 0; i < repeat; i++)); do
   out=$("${pin[@]}" "$build/bench_intake" --benchmark_format=csv 2> /dev/null)
   # the counters come as columns named after them; pick them by header
@@ -32,10 +34,12 @@ for ((i = 0; i < repeat; i++)); do
       NR == 1 { for (i = 1; i <= NF; i++) if ($i == "\"" col "\"" || $i == col) c = i; next }
       $1 ~ "BM_Intake/" arg "/" { print $c }'
   }
-  intake_on+=("$(read_counter 1 lines/s)")
-  intake_on_cpu+=("$(read_counter 1 cpu_lines/s)")
-  intake_off+=("$(read_counter 0 lines/s)")
-  intake_off_cpu+=("$(read_counter 0 cpu_lines/s)")
+  intake_on+=("$(read_counter 1/0 lines/s)")
+  intake_on_cpu+=("$(read_counter 1/0 cpu_lines/s)")
+  intake_off+=("$(read_counter 0/0 lines/s)")
+  intake_off_cpu+=("$(read_counter 0/0 cpu_lines/s)")
+  intake_drawn+=("$(read_counter 1/1 lines/s)")
+  intake_drawn_cpu+=("$(read_counter 1/1 cpu_lines/s)")
   out=$("${pin[@]}" "$build/bench_redraw" --benchmark_format=csv 2> /dev/null)
   # real_time and cpu_time columns, in microseconds
   redraw+=("$(echo "$out" | awk -F, '$1 ~ "BM_FullRedraw" { print $3 }')")
@@ -69,10 +73,12 @@ done
 
 p() { printf '%s\n' "$@"; }
 echo "best of $repeat, pinned to cpu $cpu"
-printf 'intake, logging on:   %10.0f lines/s wall  %10.0f lines/s cpu\n' \
+printf 'intake, logging on:   %10.0f lines/s wall  %10.0f lines/s cpu (screen updates stubbed)\n' \
   "$(p "${intake_on[@]}" | best max)" "$(p "${intake_on_cpu[@]}" | best max)"
-printf 'intake, logging off:  %10.0f lines/s wall  %10.0f lines/s cpu\n' \
+printf 'intake, logging off:  %10.0f lines/s wall  %10.0f lines/s cpu (screen updates stubbed)\n' \
   "$(p "${intake_off[@]}" | best max)" "$(p "${intake_off_cpu[@]}" | best max)"
+printf 'intake, logging on:   %10.0f lines/s wall  %10.0f lines/s cpu (row 24 drawn)\n' \
+  "$(p "${intake_drawn[@]}" | best max)" "$(p "${intake_drawn_cpu[@]}" | best max)"
 printf 'full map redraw:      %10.3f ms wall      %10.3f ms cpu\n' \
   "$(echo "$(p "${redraw[@]}" | best min) / 1000" | bc -l)" "$(echo "$(p "${redraw_cpu[@]}" | best min) / 1000" | bc -l)"
 printf 'start to first screen:%10.1f ms (headless, demo data)\n' "$(p "${start[@]}" | best min)"

@@ -1,7 +1,9 @@
 // The whole intake path, line in to tables updated: lines arrive on the TNC
-// port, are read by the line reader, checked, decoded and stored. The screen
-// updates are left out (a hooked station keeps the status row quiet and no
-// map or list is up), so what is measured is the receive path itself.
+// port, are read by the line reader, checked, decoded and stored. No map or
+// list is up and a hooked station keeps the status row quiet; the screen
+// updates that remain (each updated entry on row 24) are stubbed by turning
+// the screen's drawing off, so what is measured is the receive path itself.
+// A third run draws them, for the whole cost as the station pays it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +63,7 @@ void BM_Intake(benchmark::State& state) {
   st.ui.CurrentScreen = "OTHR";
   st.lists.Hooked = true;
   st.cfg.LogOn = state.range(0) != 0;  // track history and beacon log files written when full
+  st.scr().SetDrawing(state.range(1) != 0);
   const std::vector<std::string> lines = DemoLines();
   size_t next = 0;
   int64_t n = 0;
@@ -89,8 +92,9 @@ void BM_Intake(benchmark::State& state) {
   state.counters["cpu_lines/s"] = static_cast<double>(n) / std::max(CpuSeconds() - cpu0, 1e-9);
   std::filesystem::remove_all(dir);
 }
-// Argument: 1 with the track history and beacon log files written each time
-// their stores fill, 0 with logging off. Rates on the wall clock.
-BENCHMARK(BM_Intake)->Arg(1)->Arg(0)->MinTime(2.0)->UseRealTime();
+// Arguments: logging (1: the track history and beacon log files written each
+// time their stores fill, 0: off) and drawing (0: screen updates stubbed, 1:
+// drawn). Rates on the wall clock and on processor time.
+BENCHMARK(BM_Intake)->Args({1, 0})->Args({0, 0})->Args({1, 1})->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/mainloop.h"
 #include "core/script_actions.h"
 #include "core/station.h"
+#include "platform/process.h"
 #include "platform/wav.h"
 
 namespace trov {
@@ -68,7 +69,7 @@ bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
 
 const char* kDumps[] = {"plist", "latest", "all", "lheader", "heard", "msgin", "msgout", "traffic",
                         "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "widths",
-                        "link"};
+                        "process", "link"};
 }  // namespace
 
 std::string Cp437ToUtf8(const std::string& s) {
@@ -350,6 +351,11 @@ void ScenarioRunner::Dump(const std::string& what) {
       }
       if (!found) out_ << n << " is not a known value\n";
     }
+  } else if (what == "process") {
+    // what the process holds, for the endurance runs (not for expected files:
+    // the figures differ from machine to machine)
+    const ProcessFigures f = ReadProcessFigures();
+    out_ << "rss_kb=" << f.rssKb << "\npeak_kb=" << f.peakKb << "\nfds=" << f.openFds << "\n";
   } else if (what == "widths") {
     // the record lengths found in each table: one length each when all is well
     auto widths = [&](const char* name, auto& table, int first, int last) {

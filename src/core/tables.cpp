@@ -2,6 +2,9 @@
 
 #include "core/basic.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace trov {
 
 Tables::Tables() { Blank(); }
@@ -29,11 +32,23 @@ void Tables::Blank() {
 std::string StationKey(std::string_view call) { return PadCut(call, 9) + " "; }
 
 namespace {
+// The first nine characters of each entry against the key padded to nine;
+// the first eight are compared as one word, which keeps the scan of a full
+// table short.
 template <typename Arr>
 int FindIn(const Arr& a, int count, std::string_view key) {
-  std::string k9 = PadCut(key, 9);
+  const std::string k9 = PadCut(key, 9);
+  uint64_t head;
+  std::memcpy(&head, k9.data(), 8);
   for (int i = 1; i <= count; ++i) {
-    if (a[static_cast<size_t>(i)].compare(0, 9, k9) == 0) return i;
+    const std::string& e = a[static_cast<size_t>(i)];
+    if (e.size() >= 9) {
+      uint64_t h;
+      std::memcpy(&h, e.data(), 8);
+      if (h == head && e[8] == k9[8]) return i;
+    } else if (e.compare(0, 9, k9) == 0) {
+      return i;
+    }
   }
   return -1;
 }

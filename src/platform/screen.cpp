@@ -99,6 +99,7 @@ void Screen::Point(double x, double y, int colour) {
 }
 
 void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
+  if (!drawing_) return;
   double t0, t1;
   if (!ClipRange(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, t0, t1)) return;
   const double ax = x1 + (x2 - x1) * t0, ay = y1 + (y2 - y1) * t0;
@@ -206,7 +207,7 @@ void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   by = std::min(by, static_cast<long long>(height_ - 1));
   const auto ink = static_cast<uint8_t>(Ink(colour));
   // a box wholly left or right of the screen leaves nothing to fill
-  for (long long y = ay; ax <= bx && y <= by; ++y) {
+  for (long long y = ay; drawing_ && ax <= bx && y <= by; ++y) {
     std::fill(pixels_.begin() + y * kWidth + ax, pixels_.begin() + y * kWidth + bx + 1, ink);
   }
   penX_ = x2;
@@ -232,11 +233,25 @@ void Screen::Circle(double x, double y, double r, int colour, double start, doub
   if (end > kTwoPi) end = std::fmod(end, kTwoPi);
   // Angles are taken on the ellipse's own circle, so an arc reads the same on
   // the 4:3 picture whatever the pixel aspect.
+  // A quadrant wholly inside the arc or wholly outside it (with a margin for
+  // the rounding of the angle) needs no angle per pixel: 1 in, 0 out, -1 ask.
+  auto inSet = [&](double a) { return start <= end ? (a >= start && a <= end) : (a >= start || a <= end); };
+  int quadrant[4];
+  for (int q = 0; q < 4; ++q) {
+    constexpr double kMargin = 1e-9;
+    const double lo = q * kTwoPi / 4 - kMargin, hi = (q + 1) * kTwoPi / 4 + kMargin;
+    const bool in = start <= end ? (start <= lo && hi <= end) : (lo >= start || hi <= end);
+    const bool out = start <= end ? (end < lo || start > hi) : (start > hi && end < lo);
+    quadrant[q] = in ? 1 : out ? 0 : -1;
+  }
   auto inArc = [&](long long ox, long long oy) {
     if (whole) return true;
+    // the quadrant of the angle below: screen y runs down
+    const int q = oy <= 0 ? (ox >= 0 ? 0 : 1) : (ox <= 0 ? 2 : 3);
+    if (quadrant[q] >= 0) return quadrant[q] == 1;
     double a = std::atan2(-static_cast<double>(oy) * rx, static_cast<double>(ox) * ry);
     if (a < 0) a += kTwoPi;
-    return start <= end ? (a >= start && a <= end) : (a >= start || a <= end);
+    return inSet(a);
   };
   auto plot4 = [&](long long ox, long long oy) {
     for (int sx = -1; sx <= 1; sx += 2) {
@@ -283,14 +298,15 @@ void Screen::Paint(double x, double y, int fillColour, int borderColour) {
   penX_ = x;
   penY_ = y;
   const long long sx = Round(x), sy = Round(y);
-  if (sx < 0 || sx >= kWidth || sy < 0 || sy >= height_) return;
+  if (!drawing_ || sx < 0 || sx >= kWidth || sy < 0 || sy >= height_) return;
   const auto fill = static_cast<uint8_t>(Ink(fillColour));
   const auto border = static_cast<uint8_t>(Ink(borderColour));
   // Scanline fill; each pixel is taken once, so it ends whatever the colours.
-  std::vector<uint8_t> seen(pixels_.size(), 0);
+  // one bit a pixel: a fill per symbol must not clear a screenful of bytes
+  std::vector<uint64_t> seen((pixels_.size() + 63) / 64, 0);
   auto open = [&](long long px, long long py) {
     const size_t k = static_cast<size_t>(py) * kWidth + px;
-    return !seen[k] && pixels_[k] != border;
+    return !((seen[k >> 6] >> (k & 63)) & 1) && pixels_[k] != border;
   };
   std::vector<std::pair<int, int>> stack{{static_cast<int>(sx), static_cast<int>(sy)}};
   while (!stack.empty()) {
@@ -302,7 +318,7 @@ void Screen::Paint(double x, double y, int fillColour, int borderColour) {
     while (right < kWidth - 1 && open(right + 1, py)) ++right;
     for (int i = left; i <= right; ++i) {
       const size_t k = static_cast<size_t>(py) * kWidth + i;
-      seen[k] = 1;
+      seen[k >> 6] |= uint64_t{1} << (k & 63);
       pixels_[k] = fill;
     }
     for (int ny : {py - 1, py + 1}) {
@@ -488,6 +504,7 @@ const GlyphMasks kMasks;
 void Screen::PutGlyph(int row, int col, unsigned char ch) {
   cells_[(row - 1) * kCols + (col - 1)] =
       TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  if (!drawing_) return;
   const uint8_t* rows =
       cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
   const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
@@ -521,12 +538,17 @@ void Screen::PutAtCursor(unsigned char ch) {
 }
 
 void Screen::Write(std::string_view text) {
-  for (unsigned char ch : text) {
+  size_t i = 0;
+  while (i < text.size()) {
     if (wrapPending_) {
       if (curRow_ == kRows) break;  // the bottom row neither wraps nor scrolls
       Newline();
     }
-    PutAtCursor(ch);
+    // the rest of the row in one run; its last character leaves the wrap waiting
+    const size_t n = std::min(text.size() - i, static_cast<size_t>(kCols - curCol_ + 1));
+    for (size_t k = 0; k + 1 < n; ++k) PutGlyph(curRow_, curCol_++, static_cast<unsigned char>(text[i + k]));
+    PutAtCursor(static_cast<unsigned char>(text[i + n - 1]));
+    i += n;
   }
   Touch();
 }
@@ -552,9 +574,11 @@ void Screen::ScrollUp() {
   std::fill(cells_.begin() + (last - 1) * kCols, cells_.begin() + last * kCols,
             TextCell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
   const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
-  std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
-  std::fill(pixels_.begin() + (last - 1) * rowBytes, pixels_.begin() + last * rowBytes,
-            static_cast<uint8_t>(Ink(bg_)));
+  if (drawing_) {
+    std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
+    std::fill(pixels_.begin() + (last - 1) * rowBytes, pixels_.begin() + last * rowBytes,
+              static_cast<uint8_t>(Ink(bg_)));
+  }
   Touch();
 }
 

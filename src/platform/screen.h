@@ -64,6 +64,9 @@ class Screen {
   double PenY() const { return penY_; }
   void SetPen(double x, double y) { penX_ = x; penY_ = y; }
   double DefaultAspect() const;  // vertical/horizontal pixel ratio of the mode
+  // With drawing off the text grid, cursor and pen still follow every call but
+  // no pixel changes: for measuring the work that is not the screen's.
+  void SetDrawing(bool on) { drawing_ = on; }
 
   // Clears graphics and text to colour 0, homes the cursor and puts the pen in
   // the middle of the screen.
@@ -107,7 +110,7 @@ class Screen {
   void Newline();
   int Ink(int colour) const;  // palette index as stored in this mode
   void Plot(long long x, long long y, uint8_t ink) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < height_) pixels_[y * kWidth + x] = ink;
+    if (drawing_ && x >= 0 && x < kWidth && y >= 0 && y < height_) pixels_[y * kWidth + x] = ink;
   }
   void RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
   void MacroMove(long long& px, long long& py, long long nx, long long ny, bool blind,
@@ -123,6 +126,7 @@ class Screen {
   int fg_ = 15, bg_ = 0;
   double penX_ = 0, penY_ = 0;
   uint64_t generation_ = 0;
+  bool drawing_ = true;
 };
 
 // Reads a PNG as RGB888 (for comparing pictures); false when it cannot.

@@ -2,6 +2,10 @@
 // 38.98 N 76.48 W) as a traffic file for the simulated TNC. The same seed
 // gives the same file:  gentraffic [--seed N] [--minutes M] > traffic.txt
 // Report times are written "{TIME}" so they carry the moment they are played.
+// --churn N adds N passing stations an hour (new calls each time: positions on
+// the move, beacons, messages to each other, objects and weather), so over a
+// long run every table fills and drops its oldest; --to CALL sends some of
+// their messages to that station.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,11 +116,14 @@ void Along(const Mobile& m, double miles, double* lat, double* lon, double* cour
 }  // namespace
 
 int main(int argc, char** argv) {
-  double minutes = 60;
+  double minutes = 60, churn = 0;
+  std::string mycall;  // --to CALL: some passing messages go to this station
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--seed") rng = std::strtoull(argv[i + 1], nullptr, 10);
     else if (a == "--minutes") minutes = std::atof(argv[i + 1]);
+    else if (a == "--churn") churn = std::atof(argv[i + 1]);
+    else if (a == "--to") mycall = argv[i + 1];
   }
   const double end = minutes * 60;
   const std::string T = "{TIME}";
@@ -219,6 +226,43 @@ int main(int argc, char** argv) {
   // Bare position fixes a GPS puts out without its sentence name.
   for (double t = 400; t < end; t += 1200)
     Emit(t, "KC3GPS>GPS:123519,3902.40,N,07631.20,W,1,06,1.1,12.0,M");
+  // Passing stations: each is heard for 20 to 80 minutes, then never again.
+  if (churn > 0) {
+    const int n = static_cast<int>(churn * end / 3600);
+    for (int k = 0; k < n; ++k) {
+      const double born = Rand() * end, life = 1200 + Rand() * 3600;
+      const std::string call = "K" + std::to_string(k % 10) + "P" + std::string(1, char('A' + k / 10 % 26)) +
+                               std::string(1, char('A' + k / 260 % 26)) + std::string(1, char('A' + k / 6760 % 26));
+      double lat = 38.7 + Rand() * 0.6, lon = 76.2 + Rand() * 0.6;
+      const int crs = Pick(360);
+      const int kind = Pick(5);
+      for (double t = born; t < end && t < born + life; t += 60 + Rand() * 240) {
+        lat += std::cos(crs / 57.296) * 0.005;
+        lon -= std::sin(crs / 57.296) * 0.005;
+        if (kind == 4) {
+          char h[8];
+          std::snprintf(h, sizeof h, "%04X", Pick(400));
+          Emit(t, call + ">TROV:*" + "0123456789ABCDEF"[Pick(16)] + Hex2(Pick(30)) + Hex2(100 + Pick(20)) +
+                      "0000" + h);
+          continue;
+        }
+        Emit(t, call + ">TROV,RELAY*,WIDE:/" + T + "/" + Pos(lat, lon) + ">" + Three(crs) + "/" +
+                    Three(10 + Pick(50)) + " passing through");
+        if (Rand() < 0.2) Emit(t + 5, call + ">BEACON:status " + std::to_string(Pick(100000)));
+        if (kind == 1 && Rand() < 0.3) {
+          std::string to = !mycall.empty() && Rand() < 0.5 ? mycall : "K" + std::to_string(Pick(10)) + "PAAA";
+          to.resize(9, ' ');
+          Emit(t + 9, call + ">TROV:" + to + ":passing msg " + std::to_string(Pick(1000)) + "{" +
+                          std::to_string(1 + Pick(9)));
+        }
+        if (kind == 2 && Rand() < 0.3) {
+          std::string obj = "OB" + call;
+          obj.resize(9, ' ');
+          Emit(t + 12, call + ">TROV:" + obj + "*" + T + "/" + Pos(lat + 0.01, lon) + "/object of " + call);
+        }
+      }
+    }
+  }
   // What a real channel also carries: other protocols, garbled and over-long lines.
   Emit(33, "W3XYZ>TEST,WIDE1-1:!3858.00N/07630.00W-some other program");
   Emit(500, "N3NOISE>TEST:ignored unless OtherPkts is on");
