@@ -47,6 +47,8 @@ maxp = const("src/core/tables.h", "kMaxP")
 maxl = const("src/core/tables.h", "kMaxL")
 allsize = const("src/core/tables.h", "kAllSize")
 tracksize = const("src/files/files_state.h", "kTrackSize")
+msgin = const("src/core/tables.h", "kMsgInSize")
+msgout = const("src/core/tables.h", "kMsgOutSize")
 
 start = time.time()
 p = subprocess.Popen([os.path.join(build, "trov"), "--headless", "--script",
@@ -79,7 +81,8 @@ for r in rows:
           r.get("LCount", -1), r.get("AllCount", -1), r.get("TrackCount", -1), r.get("MsgInCount", -1),
           r.get("MsgOutCount", -1)))
     if not (0 <= r.get("PCount", -1) <= maxp and 0 <= r.get("LCount", -1) <= maxl and
-            0 <= r.get("AllCount", -1) < allsize and 0 <= r.get("TrackCount", -1) < tracksize):
+            0 <= r.get("AllCount", -1) < allsize and 0 <= r.get("TrackCount", -1) < tracksize and
+            0 <= r.get("MsgInCount", -1) < msgin and 0 <= r.get("MsgOutCount", -1) < msgout):
         fail.append("hour %d: a table beyond its size" % r["hour"])
 if rc != 0:
     fail.append("station exit code %d" % rc)
