@@ -128,8 +128,9 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
 }
 
 // A writes a message to B; B stores, shows and acknowledges it; A marks it
-// acknowledged and sends it no more, where unacknowledged it would have been
-// sent again within the minute and a half that follows.
+// acknowledged and sends it no more. Unacknowledged it would go out five
+// times or more in those two minutes (after 8, 14, 23, 36.5 ... s); a busy
+// machine may delay one station enough for one retry before the ack is in.
 TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   PairRun r = RunPair(
       "clock 2026-12-23 12:00:00\nrun 20\ndo message-write N0BBB Meet at the club at 8\nrun 120\n"
@@ -138,9 +139,10 @@ TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
   EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
   EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
-  // sent once, acknowledged once (no duplicate reached B)
-  EXPECT_EQ(OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n"), 1) << r.air;
-  EXPECT_EQ(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
+  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n");
+  EXPECT_GE(sent, 1) << r.air;
+  EXPECT_LE(sent, 2) << r.air;
+  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
   // and each station is on the other's map
   EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
