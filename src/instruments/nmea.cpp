@@ -139,12 +139,15 @@ int DaysInMonth(int month, int year) {
 // hour stays, so a clock on local time stays on local time; the change is
 // the nearest one, so 12:59:58 against GPS 13:00:01 moves 3 seconds forward.
 void Timesync(Station& st, const std::string& time) {
+  const double minutes = Val(time.substr(2, 2)), seconds = Val(time.substr(4));
+  // line noise in the time field sets nothing; the next good time will
+  if (!(minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60)) return;
   st.cfg.TimesyncPending = false;
   double now = st.Clock();
-  double target = Int(now / 3600) * 3600 + Val(time.substr(2, 2)) * 60 + Val(time.substr(4));
+  double target = Int(now / 3600) * 3600 + minutes * 60 + seconds;
   double diff = target - now;
-  while (diff >= 1800) diff -= 3600;
-  while (diff < -1800) diff += 3600;
+  if (diff >= 1800) diff -= 3600;
+  if (diff < -1800) diff += 3600;
   double t = now + diff;
   if (t < 0) t += 86400;
   if (t >= 86400) t -= 86400;

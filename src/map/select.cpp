@@ -107,7 +107,7 @@ void SymbolSelectCommand(Station& st) {
   }
   // The menus leave their last letter as the command key; the call labels
   // of the selection look for "J".
-  st.ui.CommandKey = "J";
+  st.ui.CommandKey.assign(1, 'J');  // (a literal here trips a false -Wrestrict of gcc 12)
   if (st.ui.CurrentScreen == "MAP") {
     ChooseMap(st);  // the map writes the selection legend
   } else if (!sym.empty()) {

@@ -9,6 +9,7 @@
 #include "core/basic.h"
 #include "core/station.h"
 #include "map/plot.h"
+#include "receive/messages.h"
 #include "tnc/tnc.h"
 
 namespace trov {
@@ -151,7 +152,7 @@ void MessagePass(Station& st) {
   const int count = std::min(t.MsgOutCount, kMsgOutSize - 1);
   for (int j = 1; j <= count; ++j) {
     const std::string& line = t.MsgOutList[U(j)];
-    if (Cols(line, 14, 15) == "* ") continue;  // acknowledged
+    if (MessageAcknowledged(line)) continue;
     const std::string to = Cols(line, 1, 9);
     // one message at a time to each addressee, the oldest first
     if (std::find(served.begin(), served.end(), to) != served.end()) continue;
@@ -225,15 +226,14 @@ void StartupQuery(Station& st) {
 void RescheduleForQuery(Station& st, double spread) {
   auto& x = st.tx;
   auto& t = st.t;
-  if (!x.RandomSeeded) {
-    x.Random.seed(static_cast<uint32_t>(std::fmod(st.pf.clock().Now() * 1000, 4294967291.0)) + 1);
-    x.RandomSeeded = true;
-  }
   const double b = st.core.PeriodFactor;
-  const double r = std::uniform_real_distribution<double>(0, 1)(x.Random);
+  const double r = st.pf.Random();
   const double d = 5 * b + spread * std::floor(60 * b * r);
   const double now = st.Clock();
-  x.BeaconNextTime = x.PositNextTime = now + d;
+  // Only ever earlier: a stream of queries must not keep pushing the beacon
+  // and the position back.
+  x.BeaconNextTime = std::min(x.BeaconNextTime, now + d);
+  x.PositNextTime = std::min(x.PositNextTime, now + d);
   const double h = d + 5;
   for (int j = 1; j <= t.PCount && j <= kMaxP; ++j) {
     if (t.ObjNextTime[U(j)] > now + h) t.ObjNextTime[U(j)] = now + h + j;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace trov {
@@ -24,8 +23,6 @@ struct TxState {
   std::string PendingTncCommand;
   double LastCycleTime = 0;
   // The spread of query answers; seeded from the clock on first use.
-  std::minstd_rand Random;
-  bool RandomSeeded = false;
 };
 
 }  // namespace trov

@@ -214,6 +214,18 @@ TEST(NmeaTime, TimesyncSetsMinutesAndSecondsToTheNearest) {
     EXPECT_NEAR(s.st.Clock(), c.expect, 0.5) << c.gps;
     EXPECT_EQ(s.st.scr().RowText(1).substr(16, 30), " * PC now locked to GPS time *");
   }
+  // line noise in the time field leaves the clock and the request alone
+  // (and a seconds field of 16 digits must not take a long walk to the hour)
+  for (const char* noise : {"1235148071235148", "12x5", "1261"}) {
+    InstStation n;
+    n.Date(2026, 12, 23, 10, 20, 30);
+    n.st.cfg.TimesyncPending = true;
+    n.st.cfg.GpsMode = true;
+    n.inst->Feed(Nmea("GPRMC," + std::string(noise) + ",A,4807.038,N,01131.000,E,0,0,230394,,") + Filler());
+    ReadNmeaBurst(n.st);
+    EXPECT_TRUE(n.st.cfg.TimesyncPending) << noise;
+    EXPECT_NEAR(n.st.Clock(), 10 * 3600 + 20 * 60 + 30, 5) << noise;
+  }
   // another station's GPS time does not set the clock
   InstStation s;
   s.st.cfg.TimesyncPending = true;

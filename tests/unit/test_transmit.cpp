@@ -313,6 +313,7 @@ TEST(TransmitQuery, RescheduleBringsTheNextTimesForwardWithoutTouchingPeriods) {
     bool varied = false;
     double first = -1;
     for (int i = 0; i < 40; ++i) {
+      r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = now + 900;
       RescheduleForQuery(r.st, 1);
       const double d = r.st.tx.BeaconNextTime - now;
       EXPECT_GE(d, 5 * b);
@@ -323,6 +324,13 @@ TEST(TransmitQuery, RescheduleBringsTheNextTimesForwardWithoutTouchingPeriods) {
     }
     EXPECT_TRUE(varied);
   }
+  // a flood of queries never pushes what is nearly due further back
+  r.st.core.PeriodFactor = 1;
+  r.st.tx.BeaconNextTime = now + 2;
+  r.st.tx.PositNextTime = now + 4;
+  for (int i = 0; i < 100; ++i) RescheduleForQuery(r.st, 1);
+  EXPECT_EQ(r.st.tx.BeaconNextTime, now + 2);
+  EXPECT_EQ(r.st.tx.PositNextTime, now + 4);
 }
 
 TEST(TransmitNotice, GateInAVhfPathIsWarnedAboutButStillSent) {
