@@ -121,7 +121,13 @@ windowed_failure() {  # code pattern description args...
   sleep 1
   kill -0 "$pid" 2> /dev/null || fail "$what: the window closed before a key"
   grep -q -- "$pattern" "$work/w.err" || fail "$what: stderr lacks '$pattern'"
-  [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key space
+  # SDL may still be remaking its window when it is first found: find it
+  # again and retry rather than take one BadWindow for a failure
+  for _ in $(seq 10); do
+    [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key space 2> /dev/null && break
+    sleep 0.3
+    wid=$(xdotool search --name '^TROV$' 2> /dev/null | head -1)
+  done
   local got=""
   for _ in $(seq 200); do
     kill -0 "$pid" 2> /dev/null || { wait "$pid"; got=$?; break; }

@@ -155,6 +155,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
   std::istringstream in(text);
   std::string raw;
   int n = 0;
+  bool running = false;  // a run has come: the station is up
   auto fail = [&](const std::string& why) {
     *error = "script:" + std::to_string(n) + ": " + why;
     return false;
@@ -184,6 +185,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
       char* end = nullptr;
       double secs = std::strtod(a.c_str(), &end);
       if (a.empty() || *end != '\0' || secs < 0 || secs > 864000) return fail("expected run SECONDS");
+      running = true;
     } else if (v == "dump") {
       std::string a = Trim(c.arg);
       bool ok = (a.rfind("file ", 0) == 0 && a.size() > 5) || a.rfind("vars ", 0) == 0 ||
@@ -204,6 +206,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
     } else if (v == "do") {
       std::string name = c.arg.substr(0, c.arg.find(' '));
       if (!IsScriptAction(name)) return fail("unknown action '" + name + "'");
+      // an action works on the running station, which does not exist before start-up
+      if (!running) return fail("do " + name + " before the first run: the station is not up yet");
     } else {
       return fail("unknown command '" + v + "'");
     }

@@ -1,5 +1,7 @@
 #include "platform/sdl_platform.h"
 
+#include "platform/wav.h"
+
 #include <SDL.h>
 #include <poll.h>
 
@@ -19,7 +21,9 @@ namespace {
 
 constexpr int kSliceMs = 20;  // longest sleep while ports are watched
 constexpr int kIdleMs = 50;   // longest sleep on window events alone
-constexpr double kMaxQueuedSeconds = 5;
+// Room for the Morse echo of a whole beacon text (about 70 s), not for an
+// endless burst of beeps.
+constexpr double kMaxQueuedSeconds = 90;
 
 // SIGUSR1 asks for a picture of the screen (for tests and bug reports).
 volatile std::sig_atomic_t gSnapshotsAsked = 0;
@@ -357,7 +361,7 @@ void SdlPlatform::Sound(double frequency, double ticks) {
   const int n = static_cast<int>(seconds * audioRate_);
   std::vector<int16_t> samples(n, 0);
   // Frequencies a PC speaker cannot sound are a pause of the same length.
-  if (frequency >= 37 && frequency <= 20000) {
+  if (AudibleTone(frequency)) {
     const double period = audioRate_ / frequency;
     for (int i = 0; i < n; ++i) {
       samples[i] = std::fmod(i, period) < period / 2 ? 3000 : -3000;

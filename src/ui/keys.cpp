@@ -214,6 +214,9 @@ void CommonEnding(Station& st, const std::string& key) {
     st.RowFrame(24, 24, 12);
   }
   if (ui.CurrentScreen != "MAP") {
+    // released without the map's row-22 readout, which a list may be using;
+    // a release always ends a pending movement alarm
+    if (st.lists.Hooked) st.rx.MoveAlarm = false;
     st.lists.Hooked = false;
     st.map.BordersOn = false;
     st.map.ShowAllSymbols = true;
