@@ -68,7 +68,8 @@ bool ParseClock(const std::string& a, int& y, int& mo, int& d, double& secs) {
 }
 
 const char* kDumps[] = {"plist", "latest", "all", "lheader", "heard", "msgin", "msgout", "traffic",
-                        "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "widths", "process"};
+                        "tracks", "objects", "screen", "sent", "sent times", "inst-sent", "tones", "vars", "widths",
+                        "process", "link"};
 }  // namespace
 
 std::string Cp437ToUtf8(const std::string& s) {
@@ -328,6 +329,9 @@ void ScenarioRunner::Dump(const std::string& what) {
     auto& pipe = what == "sent" ? tnc_ : inst_;
     int i = 0;
     for (const auto& l : SentLines(pipe->TakeSent())) row(++i, l);
+  } else if (what == "link") {
+    SerialPort* p = st.tncPort.Raw();
+    out_ << (p ? p->LinkStatus() : "(no link)") << "\n";
   } else if (what == "tones") {
     int i = 0;
     for (const auto& tone : pf_.TakeTones())

@@ -1,5 +1,7 @@
 #include "platform/escapes.h"
 
+#include <cstdio>
+
 #include <cctype>
 #include <string>
 
@@ -31,6 +33,23 @@ bool Unescape(const std::string& in, std::string* out) {
     }
   }
   return true;
+}
+
+std::string Escape(const std::string& in) {
+  std::string esc;
+  for (char ch : in) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      esc += "\\\\";
+    } else if (c < 32 || c == 127) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02X", c);
+      esc += b;
+    } else {
+      esc += ch;
+    }
+  }
+  return esc;
 }
 
 }  // namespace trov

@@ -8,5 +8,7 @@ namespace trov {
 
 // False for a bad or unfinished escape.
 bool Unescape(const std::string& in, std::string* out);
+// The other way: backslash and the bytes below blank (and DEL) as escapes.
+std::string Escape(const std::string& in);
 
 }  // namespace trov

@@ -18,6 +18,8 @@
 #include "platform/platform.h"
 #include "platform/gpsd_port.h"
 #include "platform/simtnc.h"
+#include "tnc/feed_port.h"
+#include "tnc/kiss_port.h"
 
 namespace trov {
 
@@ -211,6 +213,10 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
 
 std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error) {
+  if (target.rfind("kiss:", 0) == 0 || target.rfind("kiss-tcp:", 0) == 0)
+    return OpenKissPort(target, baud, bufferSize, clock, error);
+  if (target.rfind("tcp:", 0) == 0 && target.find(',') != std::string::npos)
+    return OpenFeedPort(target, bufferSize, clock, error);
   if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, error);
   if (target.rfind("sim:", 0) == 0) return MakeSimTncPort(target.substr(4), bufferSize, clock, error);
   if (target.rfind("gpsd:", 0) == 0) return OpenGpsdPort(target.substr(5), bufferSize, clock, error);

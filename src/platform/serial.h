@@ -33,6 +33,10 @@ class SerialPort {
   virtual void SetModemControl(int bits) { modem_ = bits; }
   // A file descriptor to wait on for new data, or -1.
   virtual int PollFd() const { return -1; }
+  // What a link that plays a TNC has seen (frames shown and dropped ...), for a dump.
+  virtual std::string LinkStatus() const { return {}; }
+  // A short notice for row 1 (a link that cannot send), once.
+  virtual std::string TakeNotice() { return {}; }
   // True once more characters arrived than the receive buffer holds (cleared by reading it).
   bool TakeOverflow() {
     bool o = overflow_;
@@ -98,7 +102,8 @@ class PipePort : public SerialPort {
 };
 
 // Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
-// or "sim:FILE" (the simulated TNC). Returns null and sets error when it cannot.
+// "sim:FILE" (the simulated TNC), "kiss:DEVICE[,baud]", "kiss-tcp:HOST:PORT"
+// or "tcp:HOST:PORT,login=TEXT[,tx]" (a network feed). Returns null and sets error when it cannot.
 std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error);
 

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
+#include "platform/platform.h"
 #include "tnc/ax25.h"
 
 namespace trov {
@@ -46,6 +48,15 @@ std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* d
     path.push_back(words[i]);
   }
   return path;
+}
+
+std::string MonitorText(const Transmission& t, bool withPath) {
+  std::string dest;
+  std::vector<std::string> path = SplitUnproto(t.unproto, &dest);
+  std::string s = t.from + ">" + dest;
+  if (withPath)
+    for (const auto& d : path) s += "," + d;
+  return s + ":" + t.text;
 }
 
 void TextTnc::Print(const std::string& text) {
@@ -155,6 +166,43 @@ void TextTnc::Command(const std::string& line, double elapsed) {
   }
   // everything else (FLOW, MON, PACLEN, ...) is taken and changes nothing here
   Print("cmd:");
+}
+
+std::shared_ptr<TextTnc> LinkTnc(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<TextTnc>> links;
+  auto& t = links[name];
+  if (!t) t = std::make_shared<TextTnc>();
+  return t;
+}
+
+TextTncPort::TextTncPort(std::unique_ptr<SerialPort> transport, std::shared_ptr<TextTnc> tnc,
+                         size_t bufferSize, Clock& clock)
+    : transport_(std::move(transport)), tnc_(std::move(tnc)), rx_(bufferSize), clock_(clock) {
+  tnc_->OnSend([this](const Transmission& t) { Transmit(t); });
+}
+
+TextTncPort::~TextTncPort() { tnc_->OnSend(nullptr); }
+
+double TextTncPort::Now() const { return clock_.Now(); }
+
+void TextTncPort::Collect() {
+  std::string out = tnc_->TakeOutput();
+  if (!out.empty() && !rx_.Append(out)) overflow_ = true;
+}
+
+bool TextTncPort::Pump() {
+  bool alive = transport_->Pump();
+  // what came before a failure still counts
+  if (int n = transport_->Waiting(); n > 0) FromTransport(transport_->Read(n));
+  tnc_->Tick(Now());
+  Collect();
+  return alive && ok_;
+}
+
+bool TextTncPort::Write(std::string_view text) {
+  tnc_->Receive(text, Now());
+  Collect();
+  return ok_;
 }
 
 }  // namespace trov

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/serial.h"
 
 namespace trov {
 
@@ -20,6 +23,9 @@ struct Transmission {
   std::string from;      // MYCALL when it went out
   bool beacon = false;   // the "BT" text sent on the beacon period
 };
+
+// The packet as a monitor line: FROM>DEST,PATH:text (without the path when asked).
+std::string MonitorText(const Transmission& t, bool withPath);
 
 // The digipeater calls of "DEST VIA A,B" (or "DEST V A B"); the destination in *dest.
 std::vector<std::string> SplitUnproto(const std::string& unproto, std::string* dest);
@@ -68,6 +74,49 @@ class TextTnc {
   std::string line_;
   std::string out_;
   std::vector<std::string> commands_;
+};
+
+// The text TNC of one link, kept for the whole run under its name: a link
+// that drops and comes back finds MYCALL, the path and converse mode as the
+// station left them, as a real TNC would keep them.
+std::shared_ptr<TextTnc> LinkTnc(const std::string& name);
+
+// A port that plays the text TNC towards the station and carries its packets
+// over a byte transport (a device, a TCP connection). The kinds differ only
+// in what the transport carries.
+class TextTncPort : public SerialPort {
+ public:
+  TextTncPort(std::unique_ptr<SerialPort> transport, std::shared_ptr<TextTnc> tnc, size_t bufferSize,
+              Clock& clock);
+  ~TextTncPort() override;
+  bool Pump() override;
+  int Waiting() override { return rx_.Size(); }
+  std::string Read(int n) override { return rx_.Take(n); }
+  bool Write(std::string_view text) override;
+  int PollFd() const override { return transport_->PollFd(); }
+  TextTnc& Tnc() { return *tnc_; }
+
+ protected:
+  // What the transport brought.
+  virtual void FromTransport(std::string_view bytes) = 0;
+  // One packet to send.
+  virtual void Transmit(const Transmission& t) = 0;
+  // Writes to the transport; a failure fails the port.
+  void SendRaw(std::string_view bytes) {
+    if (!transport_->Write(bytes)) ok_ = false;
+  }
+  // A packet heard, as one monitor line to the station.
+  void Hear(const std::string& line) { tnc_->Hear(line); }
+  double Now() const;
+
+ private:
+  void Collect();
+
+  std::unique_ptr<SerialPort> transport_;
+  std::shared_ptr<TextTnc> tnc_;
+  RxBuffer rx_;
+  Clock& clock_;
+  bool ok_ = true;
 };
 
 }  // namespace trov

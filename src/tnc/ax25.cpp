@@ -155,4 +155,31 @@ std::string MonitorLine(const UiFrame& f) {
   return s + ":" + ShowControls(info);
 }
 
+bool ParseMonitorLine(std::string_view line, UiFrame* out) {
+  size_t colon = line.find(':'), gt = line.find('>');
+  if (colon == std::string_view::npos || gt == std::string_view::npos || gt > colon) return false;
+  UiFrame f;
+  if (!ParseAx25Call(line.substr(0, gt), &f.source)) return false;
+  std::string_view rest = line.substr(gt + 1, colon - gt - 1);
+  bool first = true;
+  while (true) {
+    size_t comma = rest.find(',');
+    std::string_view word = rest.substr(0, comma);
+    Ax25Address a;
+    bool repeated = !word.empty() && word.back() == '*';
+    if (repeated) word.remove_suffix(1);
+    if (!ParseAx25Call(word, &a) || (first && repeated)) return false;
+    a.repeated = repeated;
+    if (first) f.dest = a;
+    else f.digis.push_back(a);
+    first = false;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (f.digis.size() > kMaxDigis) return false;
+  f.info.assign(line.substr(colon + 1));
+  if (out) *out = std::move(f);
+  return true;
+}
+
 }  // namespace trov

@@ -47,6 +47,9 @@ bool EncodeUiFrame(const UiFrame& f, std::string* out);
 // and the other bytes below blank shown as "^" and a letter, so the line
 // cannot break in two.
 std::string MonitorLine(const UiFrame& f);
+// The other way: a monitor line into a frame; false when a call in its header
+// cannot be carried. The "*" marks are read as has-been-repeated bits.
+bool ParseMonitorLine(std::string_view line, UiFrame* out);
 // Bytes below blank as "^" plus the character 64 above (CR as "^M").
 std::string ShowControls(std::string_view text);
 

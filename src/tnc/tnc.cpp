@@ -50,7 +50,14 @@ void PacedPause(Station& st, double seconds) {
   PauseOnClock(st, seconds);
 }
 
-void SendTnc(Station& st, const std::string& text) { st.tncPort.Write(text + "\r"); }
+void SendTnc(Station& st, const std::string& text) {
+  st.tncPort.Write(text + "\r");
+  // a link that cannot send says so in the notice area
+  if (SerialPort* p = st.tncPort.Raw()) {
+    std::string notice = p->TakeNotice();
+    if (!notice.empty()) st.At(1, 60, notice);
+  }
+}
 
 void SendTncRaw(Station& st, const std::string& bytes) { st.tncPort.Write(bytes); }
 

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/serial.h"
+#include "link_support.h"
 
 namespace trov {
 namespace {
@@ -27,15 +28,9 @@ std::string Drain(SerialPort& p, size_t want) {
 }
 
 TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
-  int srv = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(srv, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t len = sizeof a;
-  getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);
-  listen(srv, 1);
-  std::string target = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  int tcpPort = 0;
+  int srv = testing::ListenLoopback(&tcpPort);
+  std::string target = "tcp:127.0.0.1:" + std::to_string(tcpPort);
   RealClock clock;
   std::string error;
   auto port = OpenSerialSpec(target, 9600, 2048, clock, &error);

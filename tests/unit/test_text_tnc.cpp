@@ -70,3 +70,58 @@ TEST(TextTnc, BeaconsTheTextEveryTenSecondUnitsOnlyWhileSet) {
 
 }  // namespace
 }  // namespace trov
+
+#include "platform/channel.h"
+
+namespace trov {
+namespace {
+
+// Three stations on one channel: two text TNCs kept by the channel and one
+// simulated TNC of its own; the channel plays RELAY, and traffic is played
+// in beside them.
+TEST(Channel, EveryPacketIsHeardByTheOthersAndRepeatedByItsDigipeater) {
+  Channel ch("RELAY");
+  int a = ch.JoinTnc(), b = ch.JoinTnc(), r = ch.JoinRadio();
+  ch.Receive(a, "Echo off\rAUTOLF off\rMYCALL N0AAA\rUN TROV via RELAY,WIDE\rconv\r", 1);
+  ch.Receive(b, "Echo off\rAUTOLF off\rMYCALL N0BBB\rUN TROV via WIDE\rconv\r", 1);
+  ch.TakeOutput(a);
+  ch.TakeOutput(b);
+  ch.Receive(a, ":N0BBB    :hello{1\r", 2);
+  EXPECT_EQ(ch.TakeOutput(b), "N0AAA>TROV,RELAY,WIDE::N0BBB    :hello{1\rN0AAA>TROV,RELAY*,WIDE::N0BBB    :hello{1\r");
+  // the sender hears only the repeated copy; the radio member hears both
+  EXPECT_EQ(ch.TakeOutput(a), "N0AAA>TROV,RELAY*,WIDE::N0BBB    :hello{1\r");
+  EXPECT_EQ(ch.TakeOutput(r),
+            "N0AAA>TROV,RELAY,WIDE::N0BBB    :hello{1\r\nN0AAA>TROV,RELAY*,WIDE::N0BBB    :hello{1\r\n");
+  // a packet whose next hop is not the digipeater is heard once
+  ch.Receive(b, ":N0AAA    :ack1\r", 3);
+  EXPECT_EQ(ch.TakeOutput(a), "N0BBB>TROV,WIDE::N0AAA    :ack1\r");
+  EXPECT_EQ(ch.TakeOutput(b), "");
+  // the radio member sends monitor lines; a line that is no packet goes nowhere
+  ch.TakeOutput(r);
+  ch.Receive(r, "not a packet\r\nN0CCC>TROV:/231200/3900.00N/07700.00W-sim\r\n", 4);
+  EXPECT_EQ(ch.TakeOutput(a), "N0CCC>TROV:/231200/3900.00N/07700.00W-sim\r");
+  EXPECT_EQ(ch.TakeOutput(r), "");
+  // traffic reaches every member; the air log has it all in order
+  std::vector<TrafficLine> t;
+  std::string error;
+  ASSERT_TRUE(ParseTraffic("5 W3ABC>TROV:{TIME} played\n", &t, &error));
+  ch.SetStamp([] { return std::string("231205"); });
+  ch.SetTraffic(t);
+  ch.Advance(5);
+  EXPECT_EQ(ch.TakeOutput(a), "W3ABC>TROV:231205 played\r");
+  EXPECT_EQ(ch.TakeOutput(r), "W3ABC>TROV:231205 played\r\n");
+  EXPECT_EQ(ch.TakeAirLog(), (std::vector<std::string>{
+                                 "2.00 N0AAA>TROV,RELAY,WIDE::N0BBB    :hello{1",
+                                 "2.00 N0AAA>TROV,RELAY*,WIDE::N0BBB    :hello{1",
+                                 "3.00 N0BBB>TROV,WIDE::N0AAA    :ack1",
+                                 "4.00 N0CCC>TROV:/231200/3900.00N/07700.00W-sim",
+                                 "5.00 W3ABC>TROV:231205 played",
+                             }));
+  ch.Leave(b);
+  ch.Receive(a, "after\r", 6);
+  EXPECT_EQ(ch.Members(), 2u);
+  EXPECT_EQ(ch.TakeOutput(r), "N0AAA>TROV,RELAY,WIDE:after\r\nN0AAA>TROV,RELAY*,WIDE:after\r\n");
+}
+
+}  // namespace
+}  // namespace trov

@@ -17,12 +17,12 @@
 #include "core/scenario.h"
 #include "core/station.h"
 #include "platform/simtnc.h"
-#include "support.h"
+#include "link_support.h"
 
 namespace trov {
 namespace {
 
-using testing::TempDir;
+using namespace testing;
 
 // The headless platform whose TNC is the simulated one behind a pty master:
 // each tick the bytes the station wrote reach the TNC, what the runner's
@@ -57,13 +57,7 @@ class PtyPlatform : public HeadlessPlatform {
     int before = 0;
     if (slave >= 0) ioctl(slave, FIONREAD, &before);
     ASSERT_EQ(write(master_, out.data(), out.size()), static_cast<ssize_t>(out.size()));
-    // wait (in real time, briefly) until the kernel has it on the station's side
-    for (int i = 0; slave >= 0 && i < 2000; ++i) {
-      int now = 0;
-      ioctl(slave, FIONREAD, &now);
-      if (now >= before + static_cast<int>(out.size())) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    AwaitBytes(slave, before, out.size());
   }
 
  private:
@@ -74,86 +68,13 @@ class PtyPlatform : public HeadlessPlatform {
   double start_ = 0;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A script from a traffic file: each line on the TNC at its second, then the tables.
-std::string ScriptOf(const std::vector<TrafficLine>& traffic, double runFor) {
-  std::string s = "clock 2026-12-23 12:00:00\n";
-  double t = 0;
-  for (const auto& l : traffic) {
-    if (l.at > t) s += "run " + std::to_string(l.at - t) + "\n";
-    t = std::max(t, l.at);
-    std::string esc;
-    for (char c : l.text) {
-      unsigned char u = static_cast<unsigned char>(c);
-      if (c == '\\') esc += "\\\\";
-      else if (u < 32 || u == 127) {
-        char b[8];
-        std::snprintf(b, sizeof b, "\\x%02X", u);
-        esc += b;
-      } else esc += c;
-    }
-    s += "tnc " + esc + "\n";
-  }
-  s += "run " + std::to_string(runFor) + "\n";
-  for (const char* d : {"plist", "latest", "all", "lheader", "heard", "tracks"}) s += "dump " + std::string(d) + "\n";
-  return s;
-}
-
-std::string RunScript(HeadlessPlatform& pf, const std::string& script, PortOpener tnc, Station** out,
-                      std::shared_ptr<PipePort>* pipe) {
-  std::vector<ScriptCommand> cmds;
-  std::string error;
-  EXPECT_TRUE(ParseScript(script, &cmds, &error)) << error;
-  std::ostringstream os;
-  auto* st = new Station(pf, Options{});
-  ScenarioRunner runner(pf, std::move(cmds), os);
-  *pipe = runner.TncPipe();
-  auto inst = runner.InstPipe();
-  auto sink = [st](int code, const std::string& detail) { Trap(*st, code, detail); };
-  st->tncPort.Configure(&pf, tnc ? tnc : PortOpener([p = *pipe](const std::string&, int, size_t, std::string*) {
-                          return std::shared_ptr<SerialPort>(p);
-                        }),
-                        sink);
-  st->instPort.Configure(&pf, [inst](const std::string&, int, size_t, std::string*) { return inst; }, sink);
-  if (out) *out = st;
-  runner.Run(*st);
-  return os.str();
-}
-
 TEST(TncPty, SameTablesAsThePipe) {
-  const std::string src = TROV_SOURCE_DIR;
-  std::vector<TrafficLine> traffic;
-  std::string error;
-  // ten minutes of the demo traffic with its times filled in
-  std::string demo = Slurp(src + "/data/demo/traffic.txt");
-  for (size_t p; (p = demo.find("{TIME}")) != std::string::npos;) demo.replace(p, 6, "231200");
-  ASSERT_TRUE(ParseTraffic(demo, &traffic, &error)) << error;
-  std::vector<TrafficLine> first;
-  for (auto& l : traffic)
-    if (l.at < 600) first.push_back(l);
-  ASSERT_GT(first.size(), 50u);
-  const std::string script = ScriptOf(first, 10);
-
-  auto fixture = [&](TempDir& d) {
-    d.Write("CFIG504.TRV", Slurp(src + "/tests/scenarios/fixtures/default/CFIG504.TRV"));
-    d.Write("MAPLIST.TRV", Slurp(src + "/tests/scenarios/fixtures/default/MAPLIST.TRV"));
-    d.Write("MAPS/TEST.MAP", Slurp(src + "/tests/scenarios/fixtures/default/MAPS/TEST.MAP"));
-    d.Write("HSTS/.keep", "");
-    d.Write("LOGS/.keep", "");
-  };
-
+  const std::string script = ScriptOf(DemoTraffic(600), 10);
   TempDir d1;
-  fixture(d1);
+  DefaultFixture(d1);
   HeadlessPlatform pipePf(d1.path());
-  std::shared_ptr<PipePort> pipe1;
-  Station* st1 = nullptr;
-  const std::string viaPipe = RunScript(pipePf, script, nullptr, &st1, &pipe1);
+  std::unique_ptr<Station> st1;
+  const std::string viaPipe = RunWithPort(pipePf, script, nullptr, &st1);
 
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -161,24 +82,17 @@ TEST(TncPty, SameTablesAsThePipe) {
   ASSERT_EQ(unlockpt(master), 0);
   const std::string slave = ptsname(master);
   TempDir d2;
-  fixture(d2);
+  DefaultFixture(d2);
   SimTnc sim({});
   PtyPlatform ptyPf(d2.path(), master, sim);
   PortOpener tty = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
     return OpenSerialSpec(slave, baud, buf, ptyPf.clock(), e);
   };
-  std::vector<ScriptCommand> cmds;
-  ASSERT_TRUE(ParseScript(script, &cmds, &error));
-  std::ostringstream os;
-  Station* st2 = new Station(ptyPf, Options{});
-  ScenarioRunner runner(ptyPf, std::move(cmds), os);
-  ptyPf.Attach(st2, runner.TncPipe());  // the runner's pipe is what the simulated TNC hears
-  auto sink = [st2](int code, const std::string& detail) { Trap(*st2, code, detail); };
-  st2->tncPort.Configure(&ptyPf, tty, sink);
-  auto inst = runner.InstPipe();
-  st2->instPort.Configure(&ptyPf, [inst](const std::string&, int, size_t, std::string*) { return inst; }, sink);
-  runner.Run(*st2);
-  const std::string viaPty = os.str();
+  std::unique_ptr<Station> st2;
+  // the runner's pipe is what the simulated TNC hears
+  const std::string viaPty = RunWithPort(ptyPf, script, tty, &st2, [&](ScenarioRunner& r, Station& s) {
+    ptyPf.Attach(&s, r.TncPipe());
+  });
 
   // The pipe never answers a command, so each beacon pass there waits out its
   // replies while the simulated TNC answers at once: a packet that came during
@@ -203,8 +117,6 @@ TEST(TncPty, SameTablesAsThePipe) {
   ASSERT_FALSE(sim.Transmitted().empty());
   EXPECT_EQ(sim.Transmitted()[0].text, "?TROV?");
   close(master);
-  delete st1;
-  delete st2;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "map/geodesy.h"
+#include "platform/escapes.h"
 
 using namespace trov;
 
@@ -279,17 +280,7 @@ int main(int argc, char** argv) {
               "# DDHHMM at which the line is played.\n",
               static_cast<unsigned long long>(1));
   for (const auto& [t, line] : out) {
-    std::string esc;
-    for (char ch : line) {
-      unsigned char c = static_cast<unsigned char>(ch);
-      if (c == '\\') esc += "\\\\";
-      else if (c < 32 || c == 127) {
-        char b[8];
-        std::snprintf(b, sizeof b, "\\x%02X", c);
-        esc += b;
-      } else esc += ch;
-    }
-    std::printf("%.1f %s\n", t, esc.c_str());
+    std::printf("%.1f %s\n", t, Escape(line).c_str());
   }
   return 0;
 }

@@ -67,33 +67,20 @@ int main(int argc, char** argv) {
   }
   std::vector<TrafficLine> lines;
   if (!traffic.empty()) {
-    std::ifstream in(traffic, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string error;
-    if (!in || !ParseTraffic(ss.str(), &lines, &error)) {
-      std::cerr << "simtnc: " << (error.empty() ? "cannot read " + traffic : error) << "\n";
+    if (!LoadTraffic(traffic, &lines, &error)) {
+      std::cerr << "simtnc: " << error << "\n";
       return 2;
     }
   }
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    std::perror("simtnc: pseudo-terminal");
-    return 1;
+  SimPty pty;
+  std::string error;
+  if (!OpenSimPty(link, &pty, &error)) {
+    std::cerr << "simtnc: " << error << "\n";
+    if (pty.master < 0) return 1;
   }
-  std::string slave = ptsname(master);
-  // Raw from the start, so nothing is echoed or changed before the station opens it.
-  int keep = open(slave.c_str(), O_RDWR | O_NOCTTY);
-  termios tio{};
-  if (keep >= 0 && tcgetattr(keep, &tio) == 0) {
-    cfmakeraw(&tio);
-    tcsetattr(keep, TCSANOW, &tio);
-  }
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(slave.c_str(), link.c_str()) != 0) std::perror("simtnc: --link");
-  }
+  const int master = pty.master;
+  const std::string slave = pty.slave;
   std::cout << "simtnc: " << slave << std::endl;
   signal(SIGINT, OnSignal);
   signal(SIGTERM, OnSignal);
@@ -101,14 +88,7 @@ int main(int argc, char** argv) {
   if (!logf) logf = stdout;
 
   SimTnc sim(std::move(lines), speed);
-  sim.SetStamp([] {
-    time_t t = time(nullptr);
-    tm lt{};
-    localtime_r(&t, &lt);
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d%02d%02d", lt.tm_mday, lt.tm_hour, lt.tm_min);
-    return std::string(b);
-  });
+  sim.SetStamp(LocalTimeStamp);
   double started = startNow ? Now() : -1;
   const double opened = Now();
   std::string pending;      // printed by the TNC, not yet on the line
@@ -144,8 +124,6 @@ int main(int argc, char** argv) {
       std::fflush(logf);
     }
   }
-  if (!link.empty()) unlink(link.c_str());
-  if (keep >= 0) close(keep);
-  close(master);
+  CloseSimPty(pty, link);
   return 0;
 }

@@ -1,0 +1,153 @@
+// Two stations in two processes on one channel (the channel tool), each
+// through the real serial code on its own pseudo-terminal: they hear each
+// other, put each other on the map and exchange a message. Each process runs
+// the whole station under the scenario runner on a clock paced to real time
+// (ten times faster), so the two keep step with each other and the channel.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "link_support.h"
+
+namespace trov {
+namespace {
+
+using namespace testing;
+
+#ifdef TROV_CHANNEL_TOOL
+constexpr double kPace = 10;  // station seconds per real second
+
+// The headless platform whose virtual clock runs no faster than PACE times
+// real time: each tick waits for its share of real time.
+class PacedPlatform : public HeadlessPlatform {
+ public:
+  PacedPlatform(std::string dir, double pace) : HeadlessPlatform(std::move(dir)), pace_(pace) {}
+  void Wait(double maxSeconds) override {
+    HeadlessPlatform::Wait(maxSeconds);
+    using namespace std::chrono;
+    if (!started_) {
+      started_ = true;
+      real0_ = steady_clock::now();
+      virt0_ = clock().Now();
+    }
+    auto due = real0_ + duration_cast<steady_clock::duration>(duration<double>((clock().Now() - virt0_) / pace_));
+    std::this_thread::sleep_until(due);
+    // the message line of the screen, each time it changes
+    std::string row = screen().RowText(23);
+    if (row != lastRow23_) shown += (lastRow23_ = row) + "\n";
+  }
+  std::string shown;
+
+ private:
+  double pace_;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point real0_;
+  double virt0_ = 0;
+  std::string lastRow23_;
+};
+
+// One station in a child process: SCRIPT run on the pty at PTY, in DIR; what
+// it prints goes to DIR/out.txt.
+pid_t StartStation(const std::string& dir, const std::string& pty, const std::string& script) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int code = 0;
+  {
+    PacedPlatform pf(dir, kPace);
+    PortOpener tty = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+      return OpenSerialSpec(pty, baud, buf, pf.clock(), e);
+    };
+    std::unique_ptr<Station> st;
+    std::string out = RunWithPort(pf, script, tty, &st);
+    std::ofstream(dir + "/out.txt") << out;
+    std::ofstream(dir + "/shown.txt") << pf.shown;
+    code = ::testing::Test::HasFailure() ? 1 : 0;
+  }
+  _exit(code);
+}
+
+int Finish(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second station: the default fixture with another call and position.
+void SecondStation(const TempDir& d) {
+  DefaultFixture(d);
+  std::string cfg = d.Read("CFIG504.TRV");
+  cfg.replace(0, cfg.find('\n'), "N0BBB     231200 z231200/3902.00N/07631.00W-TROV second station");
+  d.Write("CFIG504.TRV", cfg);
+}
+
+struct PairRun {
+  std::string outA, outB, shownB, air;
+};
+
+// Station A (N0CALL) and station B (N0BBB) on one channel, each running its script.
+PairRun RunPair(const std::string& scriptA, const std::string& scriptB) {
+  TempDir a, b, ch;
+  DefaultFixture(a);
+  SecondStation(b);
+  const std::string pa = ch.path() + "/a", pb = ch.path() + "/b";
+  auto channel = std::make_unique<ChannelProcess>(
+      std::vector<std::string>{"--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log", "--duration", "120"});
+  for (int i = 0; i < 400 && !(std::filesystem::exists(pa) && std::filesystem::exists(pb)); ++i) usleep(5000);
+  EXPECT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
+  pid_t sa = StartStation(a.path(), pa, scriptA);
+  pid_t sb = StartStation(b.path(), pb, scriptB);
+  EXPECT_EQ(Finish(sa), 0);
+  EXPECT_EQ(Finish(sb), 0);
+  channel.reset();
+  return {a.Read("out.txt"), b.Read("out.txt"), b.Read("shown.txt"), ch.Read("air.log")};
+}
+
+// The lines of the air log that contain TEXT.
+int OnAir(const std::string& air, const std::string& text) {
+  int n = 0;
+  for (size_t p = 0; (p = air.find(text, p)) != std::string::npos; p += text.size()) ++n;
+  return n;
+}
+
+TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
+  const std::string script = "clock 2026-12-23 12:00:00\nrun 40\ndump latest\ndump plist\n";
+  PairRun r = RunPair(script, script);
+  // each station's start-up queries went over the channel, and the other heard them
+  EXPECT_NE(r.air.find(" N0CALL>TROV,RELAY:?TROV?\n"), std::string::npos) << r.air;
+  EXPECT_NE(r.air.find(" N0BBB>TROV,RELAY:?TROV?\n"), std::string::npos) << r.air;
+  EXPECT_NE(r.outA.find("|N0BBB "), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("|N0CALL "), std::string::npos) << r.outB;
+  // and each is on the other's map with its position
+  EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
+}
+
+// A writes a message to B; B stores, shows and acknowledges it; A marks it
+// acknowledged and sends it no more. Unacknowledged it would go out five
+// times or more in those two minutes (after 8, 14, 23, 36.5 ... s); a busy
+// machine may delay one station enough for one retry before the ack is in.
+TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
+  PairRun r = RunPair(
+      "clock 2026-12-23 12:00:00\nrun 20\ndo message-write N0BBB Meet at the club at 8\nrun 120\n"
+      "dump msgout\ndump plist\n",
+      "clock 2026-12-23 12:00:00\nrun 140\ndump msgin\ndump plist\n");
+  EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
+  EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
+  EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
+  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n");
+  EXPECT_GE(sent, 1) << r.air;
+  EXPECT_LE(sent, 2) << r.air;
+  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
+  // and each station is on the other's map
+  EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
+}
+#endif
+
+}  // namespace
+}  // namespace trov
