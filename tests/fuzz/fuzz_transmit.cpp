@@ -2,8 +2,6 @@
 // the TNC prints in place of its replies (packets, prompts, noise) must not
 // hold the cycle up for long, must reach the intake when it is a packet, and
 // must leave every record its width. The first byte picks the switches.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,39 +9,14 @@
 
 #include "core/basic.h"
 #include "core/station.h"
-#include "platform/headless.h"
+#include "fuzz_support.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
 
 using namespace trov;
 
-namespace {
-
-struct World {
-  std::string dir;
-  HeadlessPlatform* pf;
-  Station* st;
-  std::shared_ptr<PipePort> tnc = std::make_shared<PipePort>(2048);
-  World() {
-    char tmpl[] = "/tmp/trov-fuzz-XXXXXX";
-    dir = mkdtemp(tmpl);
-    pf = new HeadlessPlatform(dir);
-    st = new Station(*pf, Options{});
-    auto pipe = tnc;
-    st->tncPort.Configure(pf, [pipe](const std::string&, int, size_t, std::string*) { return pipe; },
-                          nullptr);
-    st->tncPort.Open("COM1:", 9600, 2048);
-  }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
+using fuzz::Check;
+using fuzz::World;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World w;
