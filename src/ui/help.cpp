@@ -127,7 +127,7 @@ const std::vector<HelpTopic>& Topics() {
             "                               configuration says otherwise)",
             "      --com1 tcp:HOST:PORT     a text TNC reached over the network",
             "      --com1 kiss:/dev/ttyUSB0 a KISS TNC on a serial port",
-            "      --com1 kiss-tcp:HOST:PORT  a KISS TNC over the network (soundmodem ...)",
+            "      --com1 kiss-tcp:HOST:PORT  a KISS TNC over the network (software modems)",
             "      --com1 sim:FILE          the simulated TNC, replaying FILE (./run demo)",
             "    Network feeds of packets are named the same way (see the README).",
             "    O, C, then T talks to the TNC directly; Esc comes back to the station.",

@@ -314,7 +314,7 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
     pf.Lines();
     const std::string script =
         "clock 2026-12-23 12:00:00\n"
-        "run 2\ntnc # aprsc 2.1 W3ABC>TROV:/231200/3900.00N/07700.00W-comment\n"
+        "run 2\ntnc # server 2.1 W3ABC>TROV:/231200/3900.00N/07700.00W-comment\n"
         "tnc W3ABC>TROV,RELAY*,qAR,K3GATE:/231200/3900.00N/07700.00W-feed\n"
         "run 12\ndump plist\ndump link\n";
     std::unique_ptr<Station> st;
