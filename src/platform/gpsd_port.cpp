@@ -43,6 +43,8 @@ class GpsdPort : public SerialPort {
   // would forward to a receiver (DGPS packets heard on the air) stays here.
   bool Write(std::string_view) override { return true; }
   int PollFd() const override { return link_->PollFd(); }
+  std::string FailReason() const override { return link_->FailReason(); }
+  bool Ready() const override { return link_->Ready(); }
 
  private:
   void Line(std::string line) {
