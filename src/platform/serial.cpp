@@ -67,7 +67,7 @@ class FdPort : public SerialPort {
     if (fd_ >= 0) close(fd_);
   }
   bool Pump() override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || failed_) return false;  // a failure stands until the port is opened anew
     if (connecting_ && !Connected()) return !failed_;
     char buf[512];
     while (true) {

@@ -2,8 +2,9 @@
 # The TNC's cable pulled and put back while the real window runs (under
 # Xvfb, on the real clock): the station stays responsive while the port is
 # gone, says so once on stderr, opens the port again within 5 s of its
-# return and reads on; what it read before and after is in the backup it
-# writes when its window closes.
+# return and reads on, also while a question waits for the operator (without
+# spinning); what it read before and after is in the backup it writes when
+# its window closes.
 #   cable_test.sh TROV SOURCE_DIR
 set -u
 trov=$1
@@ -35,7 +36,8 @@ for _ in $(seq 300); do
   kill -0 "$trov_pid" 2> /dev/null || break
   sleep 0.1
 done
-xdotool search --pid "$trov_pid" --name '^TROV$' > /dev/null 2>&1 || { fail "no TROV window"; exit 1; }
+xdotool search --pid "$trov_pid" --name '^TROV$' > /dev/null 2>&1 ||
+  { fail "no TROV window"; cat "$work/trov.out" "$work/trov.err"; exit 1; }
 touch "$work/go"
 
 # While the cable is out: five pictures asked of the station, each there
@@ -55,6 +57,23 @@ for i in 1 2 3 4 5; do
 done
 echo "slowest picture while the cable was out: $slowest ms"
 [ "$slowest" -le 1000 ] || fail "the station took $slowest ms to answer while the cable was out"
+
+# Back in, with traffic coming: a question on the screen (S, the message's
+# addressee) while the lines arrive. Waiting for the answer must not spin:
+# the station's own CPU time over three seconds, in clock ticks.
+for _ in $(seq 300); do grep -q back "$events" && break; sleep 0.1; done
+sleep 2
+win=$(xdotool search --pid "$trov_pid" --name '^TROV$' 2> /dev/null | tail -1)
+xdotool windowfocus --sync "$win" key s 2> /dev/null || fail "no key to the window"
+sleep 0.5
+cpu() { awk '{ print $14 + $15 }' "/proc/$trov_pid/stat"; }
+c0=$(cpu)
+sleep 3
+used=$(($(cpu) - c0))
+hz=$(getconf CLK_TCK)
+echo "CPU while a question waited with traffic coming: $used of $((3 * hz)) ticks"
+[ "$used" -le $((3 * hz * 15 / 100)) ] || fail "the station used $used of $((3 * hz)) ticks waiting for an answer"
+xdotool key Return  # no addressee: no message
 
 for _ in $(seq 300); do grep -q done "$events" && break; sleep 0.1; done
 grep -q done "$events" || fail "the far end did not finish"
