@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic.h"
 #include "fuzz_support.h"
 #include "platform/gpsd_port.h"
-#include "receive/intake.h"
 #include "tnc/feed_port.h"
-#include "tnc/tnc.h"
 
 using namespace trov;
 using fuzz::Check;
@@ -51,35 +48,9 @@ void OneLineEach(const std::string& sent) {
 }
 
 void Feed(Links& w, uint8_t sw, std::string_view bytes) {
-  Station& st = *w.st;
-  auto& t = st.t;
-  t.Blank();
-  st.files.TrackCount = 0;
-  w.pf->vclock().Set(2026, 12, 23, 12 * 3600);
-  st.RenewTimeTexts();
-  t.PList[0] = PadCut("N0CALL    231200 z231200/3858.80N/07628.80W-own", kPRecLen);
-  st.core.MyCall = "N0CALL";
-  t.HourSlots = 1;
-  st.cfg.OtherPktsBeaconsOnly = !(sw & 4);
-  st.cfg.FilterOn = sw & 8;
-  st.tnc.TncRxBuffer.clear();
-  SendTnc(st, "MYCALL N0CALL");
-  if (sw & 2) SendTnc(st, "conv");  // the station's own lines go to the server meanwhile
-  for (size_t off = 0; off < bytes.size(); off += 512) {
-    w.server->Feed(bytes.substr(off, 512));
-    ProcessTncInput(st);
-    // a heard line sent on as the station's own (an object, a reply)
-    if (sw & 2) SendTnc(st, std::string(bytes.substr(off, 60)));
-  }
-  if (!st.tnc.TncRxBuffer.empty()) HandleTncLine(st, ReadTncLine(st, 1));
-  OneLineEach(w.server->TakeSent());
-  st.pf.TakeTones();
-
-  Check(t.PCount >= 0 && t.PCount < kMaxP, "PCount");
-  Check(t.LCount >= 0 && t.LCount < kMaxL, "LCount");
-  for (const auto& r : t.PList) Check(r.size() == kPRecLen, "P-list record width");
-  for (const auto& r : t.LatestList) Check(r.size() == kLRecLen, "LATEST entry width");
-  Check(st.tnc.TncRxBuffer.size() <= 8192, "reader buffer bounded");
+  SendTnc(*w.st, "MYCALL N0CALL");  // the login waits for the call
+  // with converse on, heard lines sent on as the station's own (an object, a reply)
+  OneLineEach(fuzz::ThroughALink(*w.st, *w.server, sw, bytes, sw & 2, sw & 2));
 }
 
 void Gpsd(std::string_view bytes) {
