@@ -2,9 +2,11 @@
 # bench/soak.sh [HOURS] [CHURN]: a long run of generated traffic through the
 # headless station at full speed (default 24 station hours, 60 passing
 # stations an hour on top of the demo net). After each station hour the
-# station's resident memory and open descriptors are dumped; at the
-# end the tables, the sizes they keep and the track and beacon logs on disk
-# are checked. Prints one line an hour and a verdict; exit 1 when a check fails.
+# station's resident memory, its peak, its open descriptors, the table counts
+# and the record widths are dumped; at the end the lists must have filled and
+# dropped their oldest, and the track and beacon logs on disk must hold every
+# record that left the stores. Prints one line an hour and a verdict; exit 1
+# when a check fails.
 # TROV_SOAK_KEEP=1 leaves the data directory; TROV_SOAK_MEMORY=0 reports the
 # memory without judging it (sanitizer builds hold freed memory back).
 set -euo pipefail
@@ -30,10 +32,12 @@ script="$dir/soak.scn"
     echo "run 3600"
     echo "dump vars PCount LCount AllCount TrackCount MsgInCount MsgOutCount"
     echo "dump process"
+    echo "dump widths"
   done
-  echo "dump widths"
   echo "dump tracks"
   echo "dump all"
+  echo "dump plist"
+  echo "dump latest"
 } > "$script"
 
 python3 - "$here" "$build" "$dir" "$hours" << 'EOF'
@@ -43,8 +47,12 @@ here, build, d, hours = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 def const(path, name):
     m = re.search(r"constexpr int %s = (\d+);" % name, open(os.path.join(here, path)).read())
     return int(m.group(1))
-maxp = const("src/core/tables.h", "kMaxP")
-maxl = const("src/core/tables.h", "kMaxL")
+# the lists hold one station fewer than their size besides the own record
+maxp = const("src/core/tables.h", "kMaxP") - 1
+maxl = const("src/core/tables.h", "kMaxL") - 1
+# the tables of fixed-column records and the width of each
+fixed = {"plist": const("src/core/tables.h", "kPRecLen"), "latest": const("src/core/tables.h", "kLRecLen"),
+         "lheader": const("src/core/tables.h", "kHeaderLen"), "all": const("src/core/tables.h", "kLRecLen")}
 allsize = const("src/core/tables.h", "kAllSize")
 tracksize = const("src/files/files_state.h", "kTrackSize")
 msgin = const("src/core/tables.h", "kMsgInSize")
@@ -56,34 +64,46 @@ p = subprocess.Popen([os.path.join(build, "trov"), "--headless", "--script",
                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
 
 hour, rows, section, current = 0, [], None, {}
-dumps = {"tracks": [], "all": [], "widths": []}
+dumps = {"tracks": [], "all": [], "plist": [], "latest": []}
 for line in p.stdout:
     line = line.rstrip("\n")
     if line.startswith("== "):
         section = line[3:].split()[0]
         if section == "vars":
             hour += 1
-            current = {"hour": hour}
+            current = {"hour": hour, "widths": {}}
             rows.append(current)
         continue
     if section in ("vars", "process") and "=" in line:
         k, v = line.split("=", 1)
         current[k] = int(float(v))
+    elif section == "widths" and line:
+        name, *w = line.split()
+        current["widths"][name] = [int(x) for x in w]
     elif section in dumps:
         dumps[section].append(line)
 rc = p.wait()
 wall = time.time() - start
 
 fail = []
-print("hour  rss_kB  fds  PCount LCount AllCount TrackCount MsgIn MsgOut")
+print("hour  rss_kB peak_kB  fds  PCount LCount AllCount TrackCount MsgIn MsgOut")
 for r in rows:
-    print("%4d %7s %4s  %6d %6d %8d %10d %5d %6d" % (r["hour"], r.get("rss_kb"), r.get("fds"), r.get("PCount", -1),
-          r.get("LCount", -1), r.get("AllCount", -1), r.get("TrackCount", -1), r.get("MsgInCount", -1),
-          r.get("MsgOutCount", -1)))
+    print("%4d %7s %7s %4s  %6d %6d %8d %10d %5d %6d" % (r["hour"], r.get("rss_kb"), r.get("peak_kb"), r.get("fds"),
+          r.get("PCount", -1), r.get("LCount", -1), r.get("AllCount", -1), r.get("TrackCount", -1),
+          r.get("MsgInCount", -1), r.get("MsgOutCount", -1)))
     if not (0 <= r.get("PCount", -1) <= maxp and 0 <= r.get("LCount", -1) <= maxl and
             0 <= r.get("AllCount", -1) < allsize and 0 <= r.get("TrackCount", -1) < tracksize and
             0 <= r.get("MsgInCount", -1) < msgin and 0 <= r.get("MsgOutCount", -1) < msgout):
         fail.append("hour %d: a table beyond its size" % r["hour"])
+    for name, width in fixed.items():
+        got = r["widths"].get(name)
+        if got is None or any(w != width for w in got):
+            fail.append("hour %d: %s records of widths %s, not %d" % (r["hour"], name, got, width))
+# the lists reached their sizes, so the run made them drop entries
+for name, count, size in (("P-list", "PCount", maxp), ("LATEST list", "LCount", maxl),
+                          ("incoming messages", "MsgInCount", msgin - 1)):
+    if max([r.get(count, -1) for r in rows] or [-1]) != size:
+        fail.append("the %s never filled (%d entries)" % (name, size))
 if rc != 0:
     fail.append("station exit code %d" % rc)
 if len(rows) != hours:
@@ -92,14 +112,36 @@ later = [r for r in rows[1:] if "rss_kb" in r]
 if later:
     base = rows[0]
     grow = max(r["rss_kb"] for r in later) - base["rss_kb"]
-    print("after hour 1: resident memory %d..%d kB (hour 1: %d kB), descriptors %s" % (
+    peak_grow = max(r["peak_kb"] for r in later) - base["peak_kb"]
+    print("after hour 1: resident memory %d..%d kB (hour 1: %d kB), peak %d..%d kB (hour 1: %d kB), descriptors %s" % (
         min(r["rss_kb"] for r in later), max(r["rss_kb"] for r in later), base["rss_kb"],
+        min(r["peak_kb"] for r in later), max(r["peak_kb"] for r in later), base["peak_kb"],
         sorted(set(r.get("fds") for r in later))))
     # a few pages of slack for the allocator; a leak grows with every hour
-    if grow > 1024 and os.environ.get("TROV_SOAK_MEMORY", "1") != "0":
-        fail.append("resident memory grew %d kB after the first hour" % grow)
+    if os.environ.get("TROV_SOAK_MEMORY", "1") != "0":
+        if grow > 256:
+            fail.append("resident memory grew %d kB after the first hour" % grow)
+        if peak_grow > 256:
+            fail.append("the memory peak rose %d kB after the first hour" % peak_grow)
     if any(r.get("fds") != base.get("fds") for r in later):
         fail.append("open descriptors changed after the first hour")
+
+# The lists dropped their oldest: at the end they hold passing stations first
+# heard in the last hour, and none first heard in the first.
+first_heard = {}
+for line in open(os.path.join(d, "traffic.txt")):
+    m = re.match(r"([\d.]+) (K\dP[A-Z]{3})>", line)
+    if m:
+        first_heard.setdefault(m.group(2), float(m.group(1)))
+for name in ("plist", "latest"):
+    calls = set(l.split("|", 1)[1][:10].strip() for l in dumps[name] if "|" in l)
+    passing = [first_heard[c] for c in calls if c in first_heard]
+    old = [t for t in passing if t < 3600]
+    new = [t for t in passing if t >= (hours - 1) * 3600]
+    print("%s at the end: %d entries, %d passing stations first heard in the last hour, %d in the first" % (
+        name, len(calls), len(new), len(old)))
+    if hours > 2 and (old or not new):
+        fail.append("the %s kept old stations or took no new ones" % name)
 
 # Every moving report of a passing station that reached the track store is in
 # a track history file or still in the store at the end.

@@ -37,9 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# the runtime dependencies (libsdl2, libpng, the C++ runtime) from the
-# binaries, by dpkg-shlibdeps
+# the runtime dependencies (libpng, the C++ runtime) from the binaries, by
+# dpkg-shlibdeps; the window library is opened at run time, so shlibdeps cannot
+# see it: the version is the one Debian's symbols file gives the functions used
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
 include(CPack)
 
 if(TROV_TESTS)

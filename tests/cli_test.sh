@@ -15,5 +15,31 @@ check 2 "unknown option" "$trov" --bogus
 "$trov" --bogus 2>&1 | grep -q "usage: trov" || { echo "FAIL: unknown option prints no usage"; fail=1; }
 check 2 "missing data directory" "$trov" --headless --dir /nonexistent/trov-data
 check 2 "option without its value" "$trov" --dir
+
+# A machine without a usable window library: asked for a window, the station
+# says what is missing and runs headless; --headless never loads the library.
+data=$(cd "$(dirname "$0")/../data" && pwd)
+work=$(mktemp -d /tmp/trov-cli-XXXXXX)
+mkdir -p "$work/lib"
+: > "$work/lib/libSDL2-2.0.so.0"  # found before the real one, and no library at all
+for mode in window headless; do
+  demo=$work/$mode
+  mkdir -p "$demo"
+  cp -r "$data/demo/." "$data/maps/." "$demo/"
+  flag=()
+  [ "$mode" = headless ] && flag=(--headless)
+  env -u DISPLAY -u WAYLAND_DISPLAY LD_LIBRARY_PATH="$work/lib" "$trov" "${flag[@]}" --dir "$demo" \
+    --com1 "sim:$demo/traffic.txt" --run 60 --snapshot-every 60 > "$work/$mode.out" 2>&1
+  code=$?
+  [ "$code" = 0 ] && [ -s "$demo/snapshots/screen-001.png" ] ||
+    { echo "FAIL: $mode without the window library: exit $code, no headless run"; cat "$work/$mode.out"; fail=1; }
+  if [ "$mode" = window ]; then
+    grep -q "window library libSDL2-2.0.so.0 cannot be loaded.*install libsdl2-2.0-0, or start with --headless" \
+      "$work/$mode.out" || { echo "FAIL: no clear message for the missing window library"; cat "$work/$mode.out"; fail=1; }
+  elif grep -q "window library" "$work/$mode.out"; then
+    echo "FAIL: --headless looked for the window library"; cat "$work/$mode.out"; fail=1
+  fi
+done
+rm -rf "$work"
 rm -f /tmp/trov-cli.$$
 exit $fail

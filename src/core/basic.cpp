@@ -1,6 +1,7 @@
 #include "core/basic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -180,6 +181,33 @@ std::string Cols(std::string_view rec, size_t a, size_t b) {
   const size_t first = std::max<size_t>(a, 1), last = std::min(b, rec.size());
   if (first <= last) rec.substr(first - 1, last - first + 1).copy(r.data() + (first - a), last - first + 1);
   return r;
+}
+
+double ColsVal(std::string_view rec, size_t a, size_t b) {
+  if (a >= 1 && b >= a && b <= rec.size()) {
+    // Up to 15 digits are exact in a double, and so is their quotient by a
+    // power of ten once rounded: the same value the full reader gives.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t m = 0;
+    int digits = 0, places = -1;
+    bool plain = true;
+    for (char c : rec.substr(a - 1, b - a + 1)) {
+      if (c >= '0' && c <= '9') {
+        m = m * 10 + static_cast<uint64_t>(c - '0');
+        ++digits;
+        if (places >= 0) ++places;
+      } else if (c == '.' && places < 0) {
+        places = 0;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    if (plain && digits > 0 && digits <= 15)
+      return places > 0 ? static_cast<double>(m) / kTens[places] : static_cast<double>(m);
+  }
+  return Val(Cols(rec, a, b));
 }
 
 void PutCols(std::string& rec, size_t c, std::string_view text, size_t width) {

@@ -55,6 +55,9 @@ char At(std::string_view s, size_t col);
 
 // Columns a..b (1-based, inclusive) of a record; blanks past its end.
 std::string Cols(std::string_view rec, size_t a, size_t b);
+// Val(Cols(rec, a, b)) without the copy: a field of plain digits (with one
+// point at most) is read directly, anything else goes through Val.
+double ColsVal(std::string_view rec, size_t a, size_t b);
 // Writes text into a record from column c (1-based), growing it with blanks if
 // needed, but never past width (0 = no limit).
 void PutCols(std::string& rec, size_t c, std::string_view text, size_t width = 0);

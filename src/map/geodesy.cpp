@@ -1,5 +1,6 @@
 #include "map/geodesy.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,10 @@ float LatToY(const ViewState& v, float lat) {
 
 LatLon RecordPosition(const std::string& rec) {
   LatLon p;
-  double lat = Val(Cols(rec, 26, 27)) + Val(Cols(rec, 28, 32)) / 60;
-  if (Upper(std::string(1, At(rec, 33))) == "S") lat = -lat;
-  double lon = Val(Cols(rec, 35, 37)) + Val(Cols(rec, 38, 42)) / 60;
-  if (Upper(std::string(1, At(rec, 43))) == "E") lon = -lon;
+  double lat = ColsVal(rec, 26, 27) + ColsVal(rec, 28, 32) / 60;
+  if (std::toupper(static_cast<unsigned char>(At(rec, 33))) == 'S') lat = -lat;
+  double lon = ColsVal(rec, 35, 37) + ColsVal(rec, 38, 42) / 60;
+  if (std::toupper(static_cast<unsigned char>(At(rec, 43))) == 'E') lon = -lon;
   p.lat = Sng(lat);
   p.lon = Sng(lon);
   return p;

@@ -1,6 +1,7 @@
 #include "map/plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/basic.h"
@@ -12,16 +13,16 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-// Hours since the start of the month of a DDHHMM stamp.
-double StampHours(std::string_view stamp) {
-  return Val(Mid(stamp, 1, 2)) * 24 + Val(Mid(stamp, 3, 2)) + Val(Mid(stamp, 5, 2)) / 60;
+// Hours since the start of the month of the DDHHMM stamp at column col.
+double StampHours(std::string_view text, size_t col) {
+  return ColsVal(text, col, col + 1) * 24 + ColsVal(text, col + 2, col + 3) +
+         ColsVal(text, col + 4, col + 5) / 60;
 }
-}  // namespace
 
-float ReportAge(Station& st, const std::string& typeAndStamp) {
-  double now = StampHours(st.core.TimeStamp);
-  double then = StampHours(Mid(typeAndStamp, 2, 6));
-  const char type = At(typeAndStamp, 1);
+// Hours to now from a report type and the stamp at column col of text.
+float AgeOf(Station& st, char type, std::string_view text, size_t col) {
+  double now = StampHours(st.core.TimeStamp, 1);
+  double then = StampHours(text, col);
   if (type == 'z' || type == 'Z') then += st.cfg.UtcOffset;
   double age = now - then;
   if (age < -0.1) age += 744;  // stamped last month
@@ -29,6 +30,11 @@ float ReportAge(Station& st, const std::string& typeAndStamp) {
   // A stamp that no month wrap explains counts as the oldest.
   if (age > 48 || !std::isfinite(age)) age = 48;
   return Sng(age);
+}
+}  // namespace
+
+float ReportAge(Station& st, const std::string& typeAndStamp) {
+  return AgeOf(st, At(typeAndStamp, 1), typeAndStamp, 2);
 }
 
 StationLook StationStyle(Station& st, const std::string& rec) {
@@ -42,19 +48,22 @@ StationLook StationStyle(Station& st, const std::string& rec) {
   k.symbol = At(rec, 44);
   if (k.symbol == '_') k.colour = 9;
   if (type == '-') k.symbol = ' ';
-  if (Upper(Cols(rec, 45, 48)) == "WIDE") k.colour = 10;
-  k.receivedAge = ReportAge(st, "@" + Cols(rec, 11, 16));
+  bool wide = true;
+  for (size_t c = 0; c < 4; ++c)
+    wide = wide && std::toupper(static_cast<unsigned char>(At(rec, 45 + c))) == "WIDE"[c];
+  if (wide) k.colour = 10;
+  k.receivedAge = AgeOf(st, '@', rec, 11);
   if (k.receivedAge > 2) k.colour = 7;
   if (type == '+') k.colour = 14;
-  k.reportAge = ReportAge(st, std::string(1, type) + Cols(rec, 19, 24));
+  k.reportAge = AgeOf(st, type, rec, 19);
   return k;
 }
 
 CourseSpeed ReadCourseSpeed(const std::string& rec) {
   CourseSpeed c;
   const std::string cse = Cols(rec, 45, 47), spd = Cols(rec, 49, 51);
-  c.course = cse.find('%') == std::string::npos ? Sng(Val(cse)) : 0;
-  c.speed = spd.find('%') == std::string::npos ? Sng(Val(spd)) : 0;
+  c.course = cse.find('%') == std::string::npos ? Sng(ColsVal(rec, 45, 47)) : 0;
+  c.speed = spd.find('%') == std::string::npos ? Sng(ColsVal(rec, 49, 51)) : 0;
   c.commentStart = (c.course != 0 || c.speed != 0 || (cse == "000" && spd == "000")) ? 53 : 45;
   return c;
 }
@@ -99,8 +108,8 @@ void PlotStation(Station& st, int i) {
   }
 
   if (look.symbol == '\\') {
-    const float bearing = Sng(Val(Cols(rec, 53, 55)));
-    const double n = Val(Cols(rec, 57, 59));
+    const float bearing = Sng(ColsVal(rec, 53, 55));
+    const double n = ColsVal(rec, 57, 59);
     if (bearing > 0 && n >= 1 && m.ShowHeadings) {
       // the last two digits of the NRQ number pick the dash pattern
       const double q = n - 100 * Int(n / 100);

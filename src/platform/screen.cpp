@@ -100,8 +100,12 @@ void Screen::Point(double x, double y, int colour) {
 
 void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
   if (!drawing_) return;
-  double t0, t1;
-  if (!ClipRange(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, t0, t1)) return;
+  // Ends within the far box clip to the whole segment; most lines do.
+  double t0 = 0, t1 = 1;
+  auto near = [](double a) { return a >= -kFar && a <= kFar; };
+  if (!(near(x1) && near(y1) && near(x2) && near(y2)) &&
+      !ClipRange(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, t0, t1))
+    return;
   const double ax = x1 + (x2 - x1) * t0, ay = y1 + (y2 - y1) * t0;
   const double bx = x1 + (x2 - x1) * t1, by = y1 + (y2 - y1) * t1;
   const long long X0 = Round(ax), Y0 = Round(ay), X1 = Round(bx), Y1 = Round(by);
@@ -112,12 +116,21 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
     if (on(0)) Plot(X0, Y0, ink);
     return;
   }
-  // Only the steps that can land on the screen are walked.
-  double s0, s1;
-  if (!ClipRange(double(X0), double(Y0), double(X1), double(Y1), -1, -1, kWidth, height_, s0, s1))
-    return;
-  const long long first = std::max(0LL, static_cast<long long>(std::floor(s0 * n)) - 1);
-  const long long last = std::min(n, static_cast<long long>(std::ceil(s1 * n)) + 1);
+  // Only the steps that can land on the screen are walked; a line with both
+  // ends on the screen is walked whole, and every step of it lands there.
+  auto onScreen = [this](long long x, long long y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < height_;
+  };
+  const bool inside = onScreen(X0, Y0) && onScreen(X1, Y1);
+  long long first = 0, last = n;
+  if (!inside) {
+    double s0, s1;
+    if (!ClipRange(double(X0), double(Y0), double(X1), double(Y1), -1, -1, kWidth, height_, s0,
+                   s1))
+      return;
+    first = std::max(0LL, static_cast<long long>(std::floor(s0 * n)) - 1);
+    last = std::min(n, static_cast<long long>(std::ceil(s1 * n)) + 1);
+  }
   if (dx == 0 || dy == 0) {
     // A level or upright line: step i is i pixels along, so the steps on the
     // screen are a plain span.
@@ -171,6 +184,11 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
     }
   };
   Walk wx(first, dx, n), wy(first, dy, n);
+  if (inside && pattern == 0xFFFF) {
+    uint8_t* origin = &pixels_[static_cast<size_t>(Y0 * kWidth + X0)];
+    for (long long i = first; i <= last; ++i, wx.Next(), wy.Next()) origin[wy.q * kWidth + wx.q] = ink;
+    return;
+  }
   for (long long i = first; i <= last; ++i, wx.Next(), wy.Next()) {
     if (on(i)) Plot(X0 + wx.q, Y0 + wy.q, ink);
   }
@@ -231,6 +249,68 @@ void Screen::Circle(double x, double y, double r, int colour, double start, doub
   if (end < 0) end = kTwoPi;
   if (start > kTwoPi) start = std::fmod(start, kTwoPi);
   if (end > kTwoPi) end = std::fmod(end, kTwoPi);
+  if (whole) start = end = 0;  // the angles play no part
+  penX_ = x;
+  penY_ = y;
+  Touch();
+  if (!drawing_) return;
+
+  // The pixels of an outline are the same offsets from its centre wherever it
+  // lies, so the symbols' few shapes are worked out once and kept.
+  constexpr double kKeptRadius = 256;
+  if (rx > kKeptRadius || ry > kKeptRadius) {
+    ArcOffsets(rx, ry, start, end, whole, false, cx, cy, [&](long long ox, long long oy) {
+      const long long X = cx + ox, Y = cy + oy;
+      if (X >= 0 && X < kWidth && Y >= 0 && Y < height_) Plot(X, Y, ink);
+    });
+    return;
+  }
+  const ArcKey key{rx, ry, start, end, whole};
+  auto it = arcs_.find(key);
+  if (it == arcs_.end()) {
+    if (arcs_.size() >= 128) arcs_.clear();  // zooming makes new sizes; keep the store small
+    ArcShape shape;
+    ArcOffsets(rx, ry, start, end, whole, true, 0, 0, [&](long long ox, long long oy) {
+      shape.points.push_back({static_cast<int16_t>(ox), static_cast<int16_t>(oy)});
+    });
+    auto& pts = shape.points;
+    std::sort(pts.begin(), pts.end(),
+              [](const auto& a, const auto& b) { return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0]; });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    for (const auto& q : pts) {
+      shape.reachX = std::max(shape.reachX, std::abs(static_cast<int>(q[0])));
+      shape.reachY = std::max(shape.reachY, std::abs(static_cast<int>(q[1])));
+    }
+    it = arcs_.emplace(key, std::move(shape)).first;
+  }
+  const ArcShape& shape = it->second;
+  if (cx - shape.reachX >= 0 && cx + shape.reachX < kWidth && cy - shape.reachY >= 0 &&
+      cy + shape.reachY < height_) {
+    uint8_t* centre = &pixels_[static_cast<size_t>(cy * kWidth + cx)];
+    for (const auto& q : shape.points) centre[q[1] * kWidth + q[0]] = ink;
+  } else {
+    for (const auto& q : shape.points) {
+      const long long X = cx + q[0], Y = cy + q[1];
+      if (X >= 0 && X < kWidth && Y >= 0 && Y < height_) Plot(X, Y, ink);
+    }
+  }
+}
+
+size_t Screen::ArcKeyHash::operator()(const ArcKey& k) const {
+  size_t h = k.whole;
+  for (double d : {k.rx, k.ry, k.start, k.end}) {
+    uint64_t bits;
+    const double v = d + 0.0;  // one hash for both zeros
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+template <typename Sink>
+void Screen::ArcOffsets(double rx, double ry, double start, double end, bool whole,
+                        bool everywhere, long long cx, long long cy, Sink&& sink) const {
   // Angles are taken on the ellipse's own circle, so an arc reads the same on
   // the 4:3 picture whatever the pixel aspect.
   // A quadrant wholly inside the arc or wholly outside it (with a margin for
@@ -257,16 +337,19 @@ void Screen::Circle(double x, double y, double r, int colour, double start, doub
     for (int sx = -1; sx <= 1; sx += 2) {
       for (int sy = -1; sy <= 1; sy += 2) {
         const long long px = ox * sx, py = oy * sy;
-        const long long X = cx + px, Y = cy + py;
-        if (X < 0 || X >= kWidth || Y < 0 || Y >= height_) continue;
-        if (inArc(px, py)) Plot(X, Y, ink);
+        if (inArc(px, py)) sink(px, py);
       }
     }
   };
   // Offsets whose mirrored column (or row) can be on screen: [0, lim] cut to
-  // the two windows c-size+1..c and -c..size-1-c.
+  // the two windows c-size+1..c and -c..size-1-c; all of [0, lim] for a shape
+  // to be kept.
   auto walk = [&](long long c, long long size, double lim, auto&& body) {
     const long long hi = static_cast<long long>(std::floor(lim));
+    if (everywhere) {
+      for (long long i = 0; i <= hi; ++i) body(i);
+      return;
+    }
     const long long w[2][2] = {{std::max(0LL, -c), size - 1 - c},
                                {std::max(0LL, c - (size - 1)), c}};
     for (const auto& win : w) {
@@ -277,20 +360,17 @@ void Screen::Circle(double x, double y, double r, int colour, double start, doub
   const double h = std::hypot(rx, ry);
   if (h < 0.5) {
     plot4(0, 0);
-  } else {
-    // Columns where the curve is flatter than 45 degrees, rows where it is steeper.
-    walk(cx, kWidth, rx * rx / h, [&](long long ix) {
-      const double u = rx > 0 ? ix / rx : 0;
-      plot4(ix, Round(ry * std::sqrt(std::max(0.0, 1 - u * u))));
-    });
-    walk(cy, height_, ry * ry / h, [&](long long iy) {
-      const double v = ry > 0 ? iy / ry : 0;
-      plot4(Round(rx * std::sqrt(std::max(0.0, 1 - v * v))), iy);
-    });
+    return;
   }
-  penX_ = x;
-  penY_ = y;
-  Touch();
+  // Columns where the curve is flatter than 45 degrees, rows where it is steeper.
+  walk(cx, kWidth, rx * rx / h, [&](long long ix) {
+    const double u = rx > 0 ? ix / rx : 0;
+    plot4(ix, Round(ry * std::sqrt(std::max(0.0, 1 - u * u))));
+  });
+  walk(cy, height_, ry * ry / h, [&](long long iy) {
+    const double v = ry > 0 ? iy / ry : 0;
+    plot4(Round(rx * std::sqrt(std::max(0.0, 1 - v * v))), iy);
+  });
 }
 
 void Screen::Paint(double x, double y, int fillColour, int borderColour) {
@@ -302,17 +382,25 @@ void Screen::Paint(double x, double y, int fillColour, int borderColour) {
   const auto fill = static_cast<uint8_t>(Ink(fillColour));
   const auto border = static_cast<uint8_t>(Ink(borderColour));
   // Scanline fill; each pixel is taken once, so it ends whatever the colours.
-  // one bit a pixel: a fill per symbol must not clear a screenful of bytes
-  std::vector<uint64_t> seen((pixels_.size() + 63) / 64, 0);
+  // One bit a pixel, kept between fills and cleared over the rows a fill
+  // reached: a fill per symbol must not clear a screenful.
+  const size_t words = (pixels_.size() + 63) / 64;
+  if (fillSeen_.size() != words) fillSeen_.assign(words, 0);
+  uint64_t* seen = fillSeen_.data();
   auto open = [&](long long px, long long py) {
     const size_t k = static_cast<size_t>(py) * kWidth + px;
     return !((seen[k >> 6] >> (k & 63)) & 1) && pixels_[k] != border;
   };
-  std::vector<std::pair<int, int>> stack{{static_cast<int>(sx), static_cast<int>(sy)}};
+  auto& stack = fillStack_;
+  stack.clear();
+  stack.emplace_back(static_cast<int>(sx), static_cast<int>(sy));
+  int top = static_cast<int>(sy), bottom = top;
   while (!stack.empty()) {
     auto [px, py] = stack.back();
     stack.pop_back();
     if (!open(px, py)) continue;
+    top = std::min(top, py);
+    bottom = std::max(bottom, py);
     int left = px, right = px;
     while (left > 0 && open(left - 1, py)) --left;
     while (right < kWidth - 1 && open(right + 1, py)) ++right;
@@ -334,6 +422,10 @@ void Screen::Paint(double x, double y, int fillColour, int borderColour) {
       }
     }
   }
+  const size_t from = static_cast<size_t>(top) * kWidth / 64;
+  const size_t to = std::min(words, (static_cast<size_t>(bottom) + 1) * kWidth / 64 + 1);
+  std::fill(fillSeen_.begin() + static_cast<std::ptrdiff_t>(from),
+            fillSeen_.begin() + static_cast<std::ptrdiff_t>(to), 0);
   Touch();
 }
 

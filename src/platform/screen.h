@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace trov {
@@ -112,6 +114,11 @@ class Screen {
   void Plot(long long x, long long y, uint8_t ink) {
     if (drawing_ && x >= 0 && x < kWidth && y >= 0 && y < height_) pixels_[y * kWidth + x] = ink;
   }
+  // The pixel offsets of an outline from its centre, each once or more; with
+  // everywhere false only those that can land on the screen from (cx, cy).
+  template <typename Sink>
+  void ArcOffsets(double rx, double ry, double start, double end, bool whole, bool everywhere,
+                  long long cx, long long cy, Sink&& sink) const;
   void RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
   void MacroMove(long long& px, long long& py, long long nx, long long ny, bool blind,
                  bool back, uint8_t ink);
@@ -127,6 +134,24 @@ class Screen {
   double penX_ = 0, penY_ = 0;
   uint64_t generation_ = 0;
   bool drawing_ = true;
+
+  // Outlines drawn before, by their exact radii and angles.
+  struct ArcKey {
+    double rx, ry, start, end;
+    bool whole;
+    bool operator==(const ArcKey&) const = default;
+  };
+  struct ArcKeyHash {
+    size_t operator()(const ArcKey& k) const;
+  };
+  struct ArcShape {
+    std::vector<std::array<int16_t, 2>> points;  // x, y from the centre
+    int reachX = 0, reachY = 0;                  // the largest of each
+  };
+  std::unordered_map<ArcKey, ArcShape, ArcKeyHash> arcs_;
+  // Flood fill working space, kept clear between fills.
+  std::vector<uint64_t> fillSeen_;
+  std::vector<std::pair<int, int>> fillStack_;
 };
 
 // Reads a PNG as RGB888 (for comparing pictures); false when it cannot.

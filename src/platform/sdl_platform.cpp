@@ -3,6 +3,7 @@
 #include "platform/wav.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <csignal>
@@ -16,6 +17,61 @@
 #include "platform/font_data.h"
 
 namespace trov {
+
+// The window library is opened when a window is, not at start: a headless
+// station then never maps it, nor the display and sound libraries it pulls in.
+#define TROV_SDL_FUNCTIONS(X)                                                               \
+  X(Init) X(InitSubSystem) X(Quit) X(GetError) X(SetHint) X(CreateWindow) X(DestroyWindow)   \
+  X(SetWindowMinimumSize) X(GetWindowSize) X(CreateRenderer) X(DestroyRenderer)              \
+  X(GetRendererOutputSize) X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) \
+  X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)           \
+  X(UpdateTexture) X(PollEvent) X(WaitEventTimeout) X(StartTextInput) X(OpenAudioDevice)     \
+  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+
+struct SdlLibrary {
+#define TROV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+  TROV_SDL_FUNCTIONS(TROV_SDL_MEMBER)
+#undef TROV_SDL_MEMBER
+};
+
+namespace {
+
+constexpr const char* kSdlLibraryName = "libSDL2-2.0.so.0";
+
+// Opens the library once and finds every function used; null with the reason
+// when it is not there or is not the library we were built for.
+const SdlLibrary* LoadSdl(std::string* error) {
+  static SdlLibrary lib;
+  static bool loaded = false;
+  if (loaded) return &lib;
+  void* handle = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    if (error)
+      *error = std::string("no window: the window library ") + kSdlLibraryName +
+               " cannot be loaded (" + (why ? why : "not found") +
+               "); install libsdl2-2.0-0, or start with --headless";
+    return nullptr;
+  }
+  std::string missing;
+#define TROV_SDL_RESOLVE(name)                                                         \
+  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "SDL_" #name)); \
+  if (!lib.name) missing += (missing.empty() ? "SDL_" : ", SDL_") + std::string(#name);
+  TROV_SDL_FUNCTIONS(TROV_SDL_RESOLVE)
+#undef TROV_SDL_RESOLVE
+  if (!missing.empty()) {
+    dlclose(handle);
+    lib = SdlLibrary{};
+    if (error)
+      *error = std::string("no window: the window library ") + kSdlLibraryName + " lacks " +
+               missing + "; install libsdl2-2.0-0, or start with --headless";
+    return nullptr;
+  }
+  loaded = true;  // kept open for the life of the program
+  return &lib;
+}
+
+}  // namespace
 
 namespace {
 
@@ -57,45 +113,47 @@ SdlPlatform::SdlPlatform(std::string dataDir)
     : Platform(std::make_unique<RealClock>(), std::move(dataDir)) {}
 
 SdlPlatform::~SdlPlatform() {
-  if (audio_) SDL_CloseAudioDevice(audio_);
-  if (sharp_) SDL_DestroyTexture(sharp_);
-  if (frame_) SDL_DestroyTexture(frame_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (sdlUp_) SDL_Quit();
+  if (audio_) sdl_->CloseAudioDevice(audio_);
+  if (sharp_) sdl_->DestroyTexture(sharp_);
+  if (frame_) sdl_->DestroyTexture(frame_);
+  if (renderer_) sdl_->DestroyRenderer(renderer_);
+  if (window_) sdl_->DestroyWindow(window_);
+  if (sdlUp_) sdl_->Quit();
 }
 
 bool SdlPlatform::Init(std::string* error) {
   std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("no display: ") + SDL_GetError();
+  sdl_ = LoadSdl(error);
+  if (!sdl_) return false;
+  if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("no display: ") + sdl_->GetError();
     return false;
   }
   sdlUp_ = true;
-  window_ = SDL_CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+  window_ = sdl_->CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!window_ || !renderer_) {
-    if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+    if (error) *error = std::string("cannot open the window: ") + sdl_->GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
-  SDL_StartTextInput();
+  sdl_->SetWindowMinimumSize(window_, 320, 240);
+  sdl_->StartTextInput();
 
   // Sound is a nicety: without a device the station runs silent.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    audio_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_) {
       audioRate_ = have.freq;
-      SDL_PauseAudioDevice(audio_, 0);
+      sdl_->PauseAudioDevice(audio_, 0);
     }
   }
   Present();
@@ -107,9 +165,9 @@ void SdlPlatform::Present() {
   const Screen& s = screen_;
   const int w = Screen::kWidth, h = s.Height();
   if (!frame_ || frameHeight_ != h) {
-    if (frame_) SDL_DestroyTexture(frame_);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    if (frame_) sdl_->DestroyTexture(frame_);
+    sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    frame_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                w, h);
     frameHeight_ = h;
     sharpW_ = sharpH_ = 0;
@@ -118,11 +176,11 @@ void SdlPlatform::Present() {
   const auto& px = s.Pixels();
   argb_.resize(px.size());
   for (size_t i = 0; i < px.size(); ++i) argb_[i] = 0xFF000000u | kEgaPalette[px[i] & 15];
-  SDL_UpdateTexture(frame_, nullptr, argb_.data(), w * 4);
+  sdl_->UpdateTexture(frame_, nullptr, argb_.data(), w * 4);
 
   // The picture is 4:3 whatever the pixel rows, letterboxed in the window.
   int ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+  sdl_->GetRendererOutputSize(renderer_, &ww, &wh);
   int dw = ww, dh = ww * 3 / 4;
   if (dh > wh) {
     dh = wh;
@@ -134,32 +192,32 @@ void SdlPlatform::Present() {
   // Whole-factor enlargement first, then a smooth last step: sharp pixels
   // without the uneven rows of plain nearest scaling.
   const int fx = std::max(1, (dw + w - 1) / w), fy = std::max(1, (dh + h - 1) / h);
-  if (SDL_RenderTargetSupported(renderer_) && (sharpW_ != fx * w || sharpH_ != fy * h)) {
-    if (sharp_) SDL_DestroyTexture(sharp_);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+  if (sdl_->RenderTargetSupported(renderer_) && (sharpW_ != fx * w || sharpH_ != fy * h)) {
+    if (sharp_) sdl_->DestroyTexture(sharp_);
+    sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sharp_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                fx * w, fy * h);
     sharpW_ = fx * w;
     sharpH_ = fy * h;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (sharp_ && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, sharp_, nullptr, &dest);
+  sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (sharp_ && sdl_->SetRenderTarget(renderer_, sharp_) == 0) {
+    sdl_->RenderCopy(renderer_, frame_, nullptr, nullptr);
+    sdl_->SetRenderTarget(renderer_, nullptr);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, sharp_, nullptr, &dest);
   } else {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, &dest);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, frame_, nullptr, &dest);
   }
-  SDL_RenderPresent(renderer_);
+  sdl_->RenderPresent(renderer_);
   shownGeneration_ = s.Generation();
   dirty_ = false;
 }
 
 void SdlPlatform::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (sdl_->PollEvent(&e)) HandleEvent(e);
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
@@ -207,8 +265,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 bool SdlPlatform::ToScreen(int wx, int wy, int* x, int* y) const {
   // window points to output pixels (they differ on high-density screens)
   int winW = 0, winH = 0, outW = 0, outH = 0;
-  SDL_GetWindowSize(window_, &winW, &winH);
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  sdl_->GetWindowSize(window_, &winW, &winH);
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
   if (winW <= 0 || winH <= 0 || picture_.w <= 0 || picture_.h <= 0) return false;
   const double px = wx * static_cast<double>(outW) / winW - picture_.x;
   const double py = wy * static_cast<double>(outH) / winH - picture_.y;
@@ -340,7 +398,7 @@ void SdlPlatform::Wait(double maxSeconds) {
       // Nothing but the window to wait on: sleep in the event queue.
       SDL_Event e;
       const int ms = static_cast<int>(std::min<long long>(left.count(), kIdleMs));
-      if (SDL_WaitEventTimeout(&e, ms)) HandleEvent(e);
+      if (sdl_->WaitEventTimeout(&e, ms)) HandleEvent(e);
     } else {
       const int ms = static_cast<int>(std::min<long long>(left.count(), kSliceMs));
       if (poll(fds.data(), fds.size(), ms) > 0) {
@@ -356,7 +414,7 @@ void SdlPlatform::Sound(double frequency, double ticks) {
   Platform::Sound(frequency, ticks);
   if (!audio_ || !(ticks > 0) || !std::isfinite(frequency)) return;
   const double seconds = std::min(ticks * kTickSeconds, kMaxQueuedSeconds);
-  const double queued = SDL_GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  const double queued = sdl_->GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
   if (queued + seconds > kMaxQueuedSeconds) return;  // a burst of beeps is not a concert
   const int n = static_cast<int>(seconds * audioRate_);
   std::vector<int16_t> samples(n, 0);
@@ -367,7 +425,7 @@ void SdlPlatform::Sound(double frequency, double ticks) {
       samples[i] = std::fmod(i, period) < period / 2 ? 3000 : -3000;
     }
   }
-  SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(n * sizeof(int16_t)));
+  sdl_->QueueAudio(audio_, samples.data(), static_cast<Uint32>(n * sizeof(int16_t)));
 }
 
 }  // namespace trov

@@ -15,6 +15,8 @@ union SDL_Event;
 
 namespace trov {
 
+struct SdlLibrary;  // the window library's functions, found when it is opened
+
 class SdlPlatform : public Platform {
  public:
   explicit SdlPlatform(std::string dataDir);
@@ -22,8 +24,8 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  // Opens the window (and the audio device when there is one); false with a
-  // reason when there is no display.
+  // Loads the window library, opens the window (and the audio device when
+  // there is one); false with a reason when the library or the display is missing.
   bool Init(std::string* error);
 
   void Wait(double maxSeconds) override;
@@ -43,6 +45,7 @@ class SdlPlatform : public Platform {
   bool ToScreen(int wx, int wy, int* x, int* y) const;
   void WriteAskedSnapshots();
 
+  const SdlLibrary* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;   // the framebuffer, one texel per pixel

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "core/basic.h"
 #include "core/items.h"
 
@@ -49,6 +53,31 @@ TEST(Basic, ColumnsAreOneBasedAndBlankPastTheEnd) {
   EXPECT_EQ(PadCut("ABCDEFGHIJK", 9), "ABCDEFGHI");
   EXPECT_EQ(Instr(3, "a:b:c", ":"), 4u);
   EXPECT_EQ(Instr(9, "a:b", ":"), 0u);
+}
+
+TEST(Basic, ColumnValueIsValOfTheColumns) {
+  // The field reader must give Val's value to the last bit, for the fields
+  // it reads itself and for those it hands on.
+  const std::string rec = "3012.34N09730.00W 045/020 .5 7. 1 2 -3 1E3 1.2.3 x9 1234567890123456";
+  const std::pair<size_t, size_t> fields[] = {
+      {1, 2}, {3, 7}, {1, 8}, {10, 11}, {12, 16}, {19, 21}, {23, 25}, {27, 28}, {30, 31},
+      {33, 35}, {37, 38}, {40, 42}, {44, 48}, {50, 51}, {53, 68}, {53, 67}, {60, 75}, {80, 82},
+      {5, 4}, {0, 3}};
+  for (auto [a, b] : fields) EXPECT_EQ(ColsVal(rec, a, b), Val(Cols(rec, a, b))) << a << ".." << b;
+  EXPECT_EQ(ColsVal(rec, 3, 7), 12.34);
+  EXPECT_EQ(ColsVal(rec, 37, 38), -3);
+  EXPECT_EQ(ColsVal(rec, 33, 35), 12);  // a blank inside, as Val reads it
+  // Every place of the point in digit strings up to the longest read directly.
+  uint64_t seed = 1;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int len = 1 + static_cast<int>((seed >> 33) % 16);
+    std::string f;
+    for (int k = 0; k < len; ++k) f += static_cast<char>('0' + (seed >> (k * 3 % 60)) % 10);
+    const size_t point = (seed >> 7) % (f.size() + 2);
+    if (point <= f.size()) f.insert(point, ".");
+    ASSERT_EQ(ColsVal(f, 1, f.size()), Val(f)) << f;
+  }
 }
 
 TEST(Items, NumbersEndAtBlankOrCommaTextAtComma) {

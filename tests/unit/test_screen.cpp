@@ -258,6 +258,39 @@ TEST(ScreenCircle, ArcsCoverTheirAnglesOnly) {
   }
 }
 
+TEST(ScreenCircle, SameShapeWhereverDrawnAndCutAtTheEdges) {
+  // One screen draws every case in turn, at the middle and across each edge;
+  // each must match the same outline drawn alone at the middle, moved.
+  const double pi = std::numbers::pi;
+  struct Case {
+    double r, start, end, aspect;
+  } cases[] = {
+      {40, -1, -1, -1}, {40, -1, -1, 1.0}, {40, 0, pi / 2, 1.0}, {40, 0, pi, 1.0},
+      {40, 5.5, 1, -1}, {40, 2.2, 4, -1},  {12, -1, -1, 0.3},    {0.2, -1, -1, -1},
+      {300, 1, 2, 0.5},  // beyond the size of shape kept
+  };
+  const std::pair<int, int> places[] = {{320, 175}, {5, 170}, {630, 180}, {300, 3},
+                                        {330, 345}, {-20, -10}, {650, 360}};
+  Screen shared;
+  for (const auto& c : cases) {
+    Screen alone;
+    alone.Circle(320, 175, c.r, 7, c.start, c.end, c.aspect);
+    PixelSet want0;
+    for (auto [x, y] : PixelsOf(alone, 7)) want0.insert({x - 320, y - 175});
+    ASSERT_FALSE(want0.empty()) << c.r;
+    for (auto [px, py] : places) {
+      PixelSet want;
+      for (auto [dx, dy] : want0)
+        if (px + dx >= 0 && px + dx < 640 && py + dy >= 0 && py + dy < 350)
+          want.insert({px + dx, py + dy});
+      shared.Clear();
+      shared.Circle(px, py, c.r, 7, c.start, c.end, c.aspect);
+      ASSERT_EQ(PixelsOf(shared, 7), want) << "r " << c.r << " start " << c.start << " at " << px
+                                           << "," << py;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- fill
 
 TEST(ScreenPaint, FillsUpToTheBorderAndNoFurther) {
@@ -272,6 +305,14 @@ TEST(ScreenPaint, FillsUpToTheBorderAndNoFurther) {
   EXPECT_EQ(s.Pixel(201, 125), 0);
   EXPECT_EQ(s.PenX(), 150);
   EXPECT_EQ(s.PenY(), 125);
+  // Filling the region again, and a taller one over the same rows, reaches
+  // every pixel: nothing of the first fill holds them back.
+  const PixelSet first = PixelsOf(s, 2);
+  s.Paint(150, 125, 5, 4);
+  EXPECT_EQ(PixelsOf(s, 5), first);
+  s.Box(300, 20, 320, 330, 4);
+  s.Paint(310, 200, 5, 4);
+  EXPECT_EQ(PixelsOf(s, 5).size(), first.size() + 19u * 309u);
 
   // A circle outline holds the fill although its steps are diagonal.
   Screen c;
