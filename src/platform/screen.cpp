@@ -32,7 +32,12 @@ bool Finite(double a) { return std::isfinite(a); }
 // Nearest integer, halves to even, as the screen statements round.
 long long Round(double v) {
   v = std::clamp(v, -kPenLimit, kPenLimit);
-  return static_cast<long long>(std::nearbyint(v));
+  // Adding and taking away 2^52 leaves the nearest integer, halves to even,
+  // for any magnitude below it (the limit is far below).
+  constexpr double kShift = 4503599627370496.0;
+  const double a = std::fabs(v);
+  const double whole = (a + kShift) - kShift;
+  return static_cast<long long>(v < 0 ? -whole : whole);
 }
 
 // Liang-Barsky: the parameter range [t0, t1] of the segment inside the box.
@@ -169,13 +174,18 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
   struct Walk {
     long long q, r, dq, dr, den;
     Walk(long long i, long long d, long long n) : den(2 * n) {
-      const long long num = 2 * i * d + n;
-      q = num / den;
-      r = num % den;
-      if (r < 0) { r += den; --q; }
-      dq = (2 * d) / den;
-      dr = (2 * d) % den;
-      if (dr < 0) { dr += den; --dq; }
+      if (i == 0) {
+        q = 0;  // n / 2n
+        r = n;
+      } else {
+        const long long num = 2 * i * d + n;
+        q = num / den;
+        r = num % den;
+        if (r < 0) { r += den; --q; }
+      }
+      // |d| <= n, so the step is floor(2d / 2n) in -1..1
+      dq = d == n ? 1 : d < 0 ? -1 : 0;
+      dr = 2 * d - dq * den;
     }
     void Next() {
       q += dq;
