@@ -1,11 +1,13 @@
 #include "core/basic.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace trov {
 
@@ -104,10 +106,22 @@ std::string Upper(std::string_view s) {
   return r;
 }
 
-std::string RTrim(std::string_view s) {
+std::string_view RTrimView(std::string_view s) {
   size_t n = s.size();
+  // records end in long runs of blanks: eight at a time first
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  for (uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kEightBlanks) break;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
+  return s.substr(0, n);
+}
+
+std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string LTrim(std::string_view s) {
@@ -124,14 +138,23 @@ std::string PadCut(std::string_view s, size_t width) {
   return r;
 }
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
-
-std::string Mid(std::string_view s, size_t start, size_t len) {
-  if (start < 1 || start > s.size()) return {};
-  return std::string(s.substr(start - 1, len));
+void PadCutTo(std::string& out, std::string_view s, size_t width) {
+  out.assign(s.data(), std::min(s.size(), width));  // assign copes with s inside out
+  out.resize(width, ' ');
 }
 
-std::string Left(std::string_view s, size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+std::string_view MidView(std::string_view s, size_t start, size_t len) {
+  if (start < 1 || start > s.size()) return {};
+  return s.substr(start - 1, len);
+}
+
+std::string_view LeftView(std::string_view s, size_t n) { return s.substr(0, std::min(n, s.size())); }
+
+std::string Mid(std::string_view s, size_t start, size_t len) { return std::string(MidView(s, start, len)); }
+
+std::string Left(std::string_view s, size_t n) { return std::string(LeftView(s, n)); }
 
 std::string Right(std::string_view s, size_t n) {
   if (n >= s.size()) return std::string(s);
@@ -153,16 +176,18 @@ char At(std::string_view s, size_t col) {
 
 std::string Cols(std::string_view rec, size_t a, size_t b) {
   if (b < a) return {};
-  std::string r;
-  r.reserve(b - a + 1);
-  for (size_t c = a; c <= b; ++c) r += At(rec, c);
+  std::string r(b - a + 1, ' ');
+  // the columns the record has; column 0 and those past its end stay blank
+  const size_t first = std::max<size_t>(a, 1), last = std::min(b, rec.size());
+  if (first <= last) rec.substr(first - 1, last - first + 1).copy(r.data() + (first - a), last - first + 1);
   return r;
 }
 
 double ColsVal(std::string_view rec, size_t a, size_t b) {
   if (a >= 1 && b >= a && b <= rec.size()) {
-    // Up to 15 digits are exact in a double, and so is their quotient by a
-    // power of ten once rounded: the same value the full reader gives.
+    // Up to 15 digits and their power of ten are exact in a double, and the
+    // division rounds the true quotient once, as the full reader rounds the
+    // decimal: the same value.
     static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     uint64_t m = 0;

@@ -31,14 +31,22 @@ inline std::string NumPrint(double x) { return NumText(x) + " "; }
 // ---- text helpers ----
 std::string Upper(std::string_view s);
 std::string RTrim(std::string_view s);
+// RTrim as a view into s.
+std::string_view RTrimView(std::string_view s);
+bool EndsWith(std::string_view s, std::string_view tail);
 std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // Pads with blanks or cuts to exactly width characters.
 std::string PadCut(std::string_view s, size_t width);
+// The same into out, reusing its storage (s may be a part of out).
+void PadCutTo(std::string& out, std::string_view s, size_t width);
 std::string Blanks(size_t n);
 // MID$(s, start, len): 1-based; out-of-range parts are empty.
 std::string Mid(std::string_view s, size_t start, size_t len = std::string::npos);
 std::string Left(std::string_view s, size_t n);
+// Mid and Left as views into s, for reading without a copy.
+std::string_view MidView(std::string_view s, size_t start, size_t len = std::string::npos);
+std::string_view LeftView(std::string_view s, size_t n);
 std::string Right(std::string_view s, size_t n);
 // INSTR(start, s, what): 1-based position or 0.
 size_t Instr(size_t start, std::string_view s, std::string_view what);

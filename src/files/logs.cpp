@@ -17,16 +17,9 @@ namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
 // A second write in the same minute gets the same name: it goes behind what
-// the file holds, and the whole file is replaced at once so a crash leaves
-// one complete copy or the other.
+// the file holds.
 bool WriteLog(Station& st, const std::string& dosName, const std::string& content) {
-  auto& files = st.pf.files();
-  if (files.Exists(dosName)) {
-    int error = 0;
-    auto old = files.ReadAll(dosName, &error);
-    if (old) return TrapWriteFile(st, dosName, *old + content, true);
-  }
-  return TrapWriteFile(st, dosName, content, false);
+  return TrapAppendFile(st, dosName, content);
 }
 }  // namespace
 

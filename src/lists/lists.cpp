@@ -274,9 +274,24 @@ void ShowUpdatedEntry(Station& st, const std::string& kind) {
     return;
   }
   if (kind == "Bcn" && st.rx.SameText) return;  // a text heard again is not news
-  const std::string text = kind == "Pos" ? (t.PIndex >= 0 && t.PIndex <= kMaxP + 1 ? t.PList[U(t.PIndex)] : "")
-                                         : (t.LIndex >= 0 && t.LIndex <= kMaxL + 1 ? t.LatestList[U(t.LIndex)] : "");
-  st.At(24, 1, kind + ":" + Left(text, 75));
+  std::string_view text;
+  if (kind == "Pos") {
+    if (t.PIndex >= 0 && t.PIndex <= kMaxP + 1) text = t.PList[U(t.PIndex)];
+  } else if (t.LIndex >= 0 && t.LIndex <= kMaxL + 1) {
+    text = t.LatestList[U(t.LIndex)];
+  }
+  // put together on the stack: this runs for nearly every packet heard
+  text = LeftView(text, 75);
+  char row[96];
+  if (kind.size() + 1 + text.size() <= sizeof row) {
+    kind.copy(row, kind.size());
+    row[kind.size()] = ':';
+    text.copy(row + kind.size() + 1, text.size());
+    st.scr().Locate(24, 1);
+    st.scr().Write(std::string_view(row, kind.size() + 1 + text.size()));
+  } else {
+    st.At(24, 1, kind + ":" + std::string(text));
+  }
   const float ya = st.view.YAspect;
   st.Frame(0, 322 * ya, 639, 335 * ya, 10);
 }

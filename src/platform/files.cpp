@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 namespace trov {
 
@@ -25,10 +27,9 @@ bool IsDir(const std::string& p) {
   return stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
-// The entry of dir whose name equals want without regard to case, or want itself.
-std::string MatchEntry(const std::string& dir, const std::string& want) {
-  std::string exact = dir + "/" + want;
-  if (access(exact.c_str(), F_OK) == 0) return want;
+// The entry of dir whose name equals want without regard to case, or want
+// itself, by reading the folder.
+std::string ScanFor(const std::string& dir, const std::string& want) {
   DIR* d = opendir(dir.c_str());
   if (!d) return want;
   std::string lw = Lower(want), found = want;
@@ -40,6 +41,141 @@ std::string MatchEntry(const std::string& dir, const std::string& want) {
   }
   closedir(d);
   return found;
+}
+
+// Folder listings for names that are not on disk as written. Each new log
+// name is such a miss, and reading a folder of thousands of logs for each
+// one costs more than the rest of the intake; so a folder is read once and
+// inotify reports every change to it after that, which keeps the listing
+// exact whoever makes the change.
+class FolderNames {
+ public:
+  FolderNames() = default;
+  FolderNames(const FolderNames&) = delete;
+  FolderNames& operator=(const FolderNames&) = delete;
+  ~FolderNames() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  std::string Match(const std::string& dir, const std::string& want) {
+    Drain();
+    struct stat sb {};
+    if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return want;
+    Folder* f = nullptr;
+    for (size_t i = 0; i < folders_.size(); ++i) {
+      if (folders_[i].path != dir) continue;
+      if (folders_[i].dev == sb.st_dev && folders_[i].ino == sb.st_ino) {
+        f = &folders_[i];
+      } else {
+        Drop(i);  // another folder under that name now
+      }
+      break;
+    }
+    if (!f) f = Load(dir, sb);
+    if (!f) return ScanFor(dir, want);
+    auto it = f->names.find(Lower(want));
+    if (it == f->names.end() || it->second.empty()) return want;
+    if (it->second.size() == 1) return it->second[0];
+    return ScanFor(dir, want);  // several spellings: the folder's own order decides, as before
+  }
+
+ private:
+  static constexpr size_t kMaxFolders = 16;
+  struct Folder {
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int wd = -1;
+    std::unordered_map<std::string, std::vector<std::string>> names;  // lower case -> as on disk
+  };
+
+  static void Add(Folder& f, const std::string& name) {
+    auto& v = f.names[Lower(name)];
+    if (std::find(v.begin(), v.end(), name) == v.end()) v.push_back(name);
+  }
+  static void Remove(Folder& f, const std::string& name) {
+    auto it = f.names.find(Lower(name));
+    if (it == f.names.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), name), v.end());
+    if (v.empty()) f.names.erase(it);
+  }
+
+  void Drop(size_t i) {
+    const int wd = folders_[i].wd;
+    folders_.erase(folders_.begin() + static_cast<long>(i));
+    for (const auto& f : folders_)
+      if (f.wd == wd) return;  // the same folder by another name keeps the watch
+    inotify_rm_watch(fd_, wd);
+  }
+
+  Folder* Load(const std::string& dir, const struct stat& sb) {
+    if (fd_ == -2) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0 || folders_.size() >= kMaxFolders) return nullptr;
+    // the watch first: a change while the folder is read is then reported too
+    const int wd = inotify_add_watch(fd_, dir.c_str(),
+                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd < 0) return nullptr;
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+      bool shared = false;
+      for (const auto& f : folders_) shared = shared || f.wd == wd;
+      if (!shared) inotify_rm_watch(fd_, wd);
+      return nullptr;
+    }
+    Folder f;
+    f.path = dir;
+    f.dev = sb.st_dev;
+    f.ino = sb.st_ino;
+    f.wd = wd;
+    while (dirent* e = readdir(d)) Add(f, e->d_name);
+    closedir(d);
+    folders_.push_back(std::move(f));
+    return &folders_.back();
+  }
+
+  void Drain() {
+    if (fd_ < 0) return;
+    alignas(inotify_event) char buf[16384];
+    while (true) {
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        return;
+      }
+      for (ssize_t off = 0; off < n;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+        off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+        if (ev->mask & IN_Q_OVERFLOW) {
+          while (!folders_.empty()) Drop(folders_.size() - 1);  // changes were lost: read again
+          continue;
+        }
+        const std::string name = ev->len ? std::string(ev->name) : std::string();
+        for (size_t i = folders_.size(); i-- > 0;) {
+          Folder& f = folders_[i];
+          if (f.wd != ev->wd) continue;
+          if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+            Drop(i);
+          } else if (!name.empty() && (ev->mask & (IN_CREATE | IN_MOVED_TO))) {
+            Add(f, name);
+          } else if (!name.empty() && (ev->mask & (IN_DELETE | IN_MOVED_FROM))) {
+            Remove(f, name);
+          }
+        }
+      }
+    }
+  }
+
+  int fd_ = -2;  // -2: not opened yet; -1: inotify not available
+  std::vector<Folder> folders_;
+};
+
+// The entry of dir whose name equals want without regard to case, or want itself.
+std::string MatchEntry(const std::string& dir, const std::string& want, FolderNames& folders) {
+  std::string exact = dir + "/" + want;
+  if (access(exact.c_str(), F_OK) == 0) return want;
+  return folders.Match(dir, want);
 }
 
 // The components of a DOS name below the root: drive and leading "\" dropped,
@@ -73,6 +209,59 @@ bool Components(const std::string& dosName, std::vector<std::string>& parts) {
 }
 }  // namespace
 
+struct DosFiles::Cache {
+  Cache() = default;
+  Cache(const Cache&) = delete;
+  Cache& operator=(const Cache&) = delete;
+  ~Cache() {
+    for (auto& k : kept) close(k.fd);
+  }
+  // The open handle of the file now at path, or -1; a handle whose file was
+  // removed or replaced since is closed.
+  int KeptFor(const std::string& path) {
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].path != path) continue;
+      struct stat held {}, named {};
+      if (fstat(kept[i].fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_nlink > 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return kept[i].fd;
+      close(kept[i].fd);
+      kept.erase(kept.begin() + static_cast<long>(i));
+      return -1;
+    }
+    return -1;
+  }
+  void Forget(const std::string& path) {
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].path != path) continue;
+      close(kept[i].fd);
+      kept.erase(kept.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+  void Keep(const std::string& path, int fd) {
+    // a few at a time: the logs of different folders take turns
+    if (kept.size() >= kMaxKept) {
+      close(kept.front().fd);
+      kept.erase(kept.begin());
+    }
+    kept.push_back({path, fd});
+  }
+
+  static constexpr size_t kMaxKept = 4;
+  struct Kept {
+    std::string path;
+    int fd;
+  };
+  std::vector<Kept> kept;
+  FolderNames folders;
+};
+
+DosFiles::Cache& DosFiles::cache() const {
+  if (!cache_) cache_ = std::make_shared<Cache>();
+  return *cache_;
+}
+
 std::string DosFiles::Resolve(const std::string& dosName, int* error) const {
   std::vector<std::string> parts;
   if (!Components(dosName, parts)) {
@@ -82,7 +271,7 @@ std::string DosFiles::Resolve(const std::string& dosName, int* error) const {
   std::string path = root_.empty() ? "." : root_;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    std::string name = MatchEntry(path, parts[i]);
+    std::string name = MatchEntry(path, parts[i], cache().folders);
     std::string next = path + "/" + name;
     if (!last && !IsDir(next)) {
       if (error) *error = err::kPathNotFound;
@@ -142,6 +331,49 @@ std::optional<std::vector<std::string>> DosFiles::ReadLines(const std::string& d
   return lines;
 }
 
+namespace {
+bool WriteFully(int fd, const std::string& content) {
+  size_t off = 0;
+  while (off < content.size()) {
+    ssize_t w = write(fd, content.data() + off, content.size() - off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    off += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The whole file through a temporary name and a rename. With keep set the
+// handle stays open (for appending) and goes to *keep.
+bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable,
+                           int* keep) {
+  std::string tmp = p + ".tmp~";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+    return false;
+  }
+  bool ok = WriteFully(fd, content);
+  if (ok && durable && fsync(fd) != 0) ok = false;
+  if (ok && keep) ok = fcntl(fd, F_SETFL, O_APPEND) == 0;
+  if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
+    close(fd);
+    unlink(tmp.c_str());
+    if (error) *error = err::kDeviceIo;
+    return false;
+  }
+  if (keep) {
+    *keep = fd;
+  } else if (close(fd) != 0) {
+    if (error) *error = err::kDeviceIo;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& content, int* error,
                            bool durable) const {
   int e = 0;
@@ -150,31 +382,7 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
     if (error) *error = e;
     return false;
   }
-  std::string tmp = p + ".tmp~";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
-    return false;
-  }
-  size_t off = 0;
-  bool ok = true;
-  while (off < content.size()) {
-    ssize_t w = write(fd, content.data() + off, content.size() - off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    off += static_cast<size_t>(w);
-  }
-  if (ok && durable && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
-    unlink(tmp.c_str());
-    if (error) *error = err::kDeviceIo;
-    return false;
-  }
-  return true;
+  return WriteThroughTemporary(p, content, error, durable, nullptr);
 }
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
@@ -184,14 +392,29 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     if (error) *error = e;
     return false;
   }
-  std::ofstream out(p, std::ios::binary | std::ios::app);
-  if (!out) {
-    if (error) *error = err::kPathNotFound;
-    return false;
+  Cache& c = cache();
+  int fd = c.KeptFor(p);
+  if (fd < 0) {
+    struct stat sb {};
+    if (stat(p.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
+      int kept = -1;
+      if (!WriteThroughTemporary(p, content, error, false, &kept)) return false;
+      c.Keep(p, kept);
+      return true;
+    }
+    fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+      // not writable in place: the old content and the new replace it whole
+      auto old = ReadAll(dosName, error);
+      return old && WriteThroughTemporary(p, *old + content, error, true, nullptr);
+    }
+    c.Keep(p, fd);
   }
-  out << content;
-  out.flush();
-  if (!out) {
+  struct stat before {};
+  const bool sized = fstat(fd, &before) == 0;
+  if (!WriteFully(fd, content)) {
+    // a part of a write (the disk full) is taken back: the file holds whole writes only
+    if (!sized || ftruncate(fd, before.st_size) != 0) c.Forget(p);
     if (error) *error = err::kDeviceIo;
     return false;
   }

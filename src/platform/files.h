@@ -4,6 +4,7 @@
 // and renamed, so a failed write keeps the old copy.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class DosFiles {
   // logs under new names skip that wait.
   bool WriteAtomic(const std::string& dosName, const std::string& content, int* error = nullptr,
                    bool durable = true) const;
+  // Adds content behind what the file holds. A new file is first written whole
+  // through a temporary name; the handle then stays open, so the next append to
+  // the same file neither opens nor rereads it. Writes are not buffered here: a
+  // reader, or a kill, finds everything appended so far.
   bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
   bool Delete(const std::string& dosName) const;
   bool Rename(const std::string& fromDos, const std::string& toDos) const;
@@ -53,7 +58,10 @@ class DosFiles {
   bool MakeDir(const std::string& dosName) const;
 
  private:
+  struct Cache;  // handles kept open for appends, folder listings
+  Cache& cache() const;
   std::string root_;
+  mutable std::shared_ptr<Cache> cache_;
 };
 
 // Matches a name against a DOS wildcard ("*.BK", "TK??????.HST"), ignoring case.

@@ -648,7 +648,15 @@ void Screen::Write(std::string_view text) {
     }
     // the rest of the row in one run; its last character leaves the wrap waiting
     const size_t n = std::min(text.size() - i, static_cast<size_t>(kCols - curCol_ + 1));
-    for (size_t k = 0; k + 1 < n; ++k) PutGlyph(curRow_, curCol_++, static_cast<unsigned char>(text[i + k]));
+    if (drawing_) {
+      for (size_t k = 0; k + 1 < n; ++k) PutGlyph(curRow_, curCol_++, static_cast<unsigned char>(text[i + k]));
+    } else {
+      // no pixels to draw: the run's cells in one pass
+      TextCell* cell = &cells_[static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1))];
+      for (size_t k = 0; k + 1 < n; ++k)
+        cell[k] = TextCell{static_cast<unsigned char>(text[i + k]), static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+      curCol_ += static_cast<int>(n) - 1;
+    }
     PutAtCursor(static_cast<unsigned char>(text[i + n - 1]));
     i += n;
   }

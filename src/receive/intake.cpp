@@ -17,20 +17,10 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The text without its trailing blanks, without copying it.
-std::string_view Trimmed(std::string_view s) {
-  size_t n = s.find_last_not_of(' ');
-  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
-}
-
 bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The text part (column 18 on) of a LATEST entry reads "NEW".
-bool IsNewEntry(std::string_view e) { return e.size() >= 17 && Trimmed(e.substr(17)) == "NEW"; }
+bool IsNewEntry(std::string_view e) { return e.size() >= 17 && RTrimView(e.substr(17)) == "NEW"; }
 
 bool StatusRowFree(const Station& st) {
   return st.ui.CurrentScreen != "VIEW" && !st.lists.Hooked && !st.map.BordersOn;
@@ -98,11 +88,14 @@ void StoreText(Station& st) {
   const int li = t.LIndex;
   if (li < 1 || li > kMaxL) return;
   std::string& e = t.LatestList[U(li)];
-  rx.SameText = EndsWith(Trimmed(e), Trimmed(rx.InfoText));
+  rx.SameText = EndsWith(RTrimView(e), RTrimView(rx.InfoText));
   const bool isId = rx.ToClass == "ID";
   if (!isId || IsNewEntry(e) || rx.SameText) {
     rx.RxLabel = "BCN:";
-    e = PadCut(rx.SenderKey + st.core.TimeStampSp + rx.InfoText, kLRecLen);
+    e.assign(rx.SenderKey);
+    e += st.core.TimeStampSp;
+    e += rx.InfoText;
+    e.resize(kLRecLen, ' ');
     if (!rx.SameText && (st.cfg.OtherPktsBeaconsOnly || st.cfg.GridMode)) {
       NextAllSlot(st);
       t.AllList[U(t.AllCount)] = e;
@@ -126,7 +119,7 @@ void Dispatch(Station& st) {
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
-    t.LHeader[U(t.LIndex)] = PadCut(Left(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
+    PadCutTo(t.LHeader[U(t.LIndex)], LeftView(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
@@ -144,9 +137,9 @@ void Dispatch(Station& st) {
     return;
   }
   rx.RxLabel = "TRV:";
-  rx.InfoText = Mid(rx.RxLine, U(rx.InfoPos) + 1);
+  rx.InfoText.assign(MidView(rx.RxLine, U(rx.InfoPos) + 1));
   rx.SameText = false;
-  t.NewRec = Blanks(kPRecLen);
+  t.NewRec.assign(kPRecLen, ' ');
   if (c == '[' || c == '@') DecodeGridSquare(st);
   DecodeTimeStamped(st);
   if (IsBlank(t.NewRec)) DecodeEmbedded(st);
@@ -209,8 +202,9 @@ void HandleTncLine(Station& st, const std::string& raw) {
 void ProcessTncInput(Station& st) {
   // Lines the reader already holds count as waiting too, or they would sit
   // unseen until the next packet arrives (and a flush would lose them).
+  std::string line;
   while (st.tncPort.Waiting() > 0 || st.tnc.TncRxBuffer.find('\r') != std::string::npos) {
-    std::string line = ReadTncLine(st, 1);
+    ReadTncLine(st, 1, line);
     HandleTncLine(st, line);
     // a connect anywhere in a burst opens the terminal, not only the last line
     if (line.compare(0, 8, "*** CONN") == 0) {

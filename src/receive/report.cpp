@@ -57,15 +57,6 @@ std::string_view Field(const std::string& rec, size_t a, size_t b) {
   return a - 1 < r.size() ? r.substr(a - 1, b - a + 1) : std::string_view();
 }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string_view Trimmed(std::string_view s) {
-  size_t n = s.find_last_not_of(' ');
-  return n == std::string_view::npos ? std::string_view() : s.substr(0, n + 1);
-}
-
 // One more record in the track store. The store is written out before it
 // fills; should that fail the oldest record makes room, so the store never
 // runs past its end.
@@ -76,7 +67,7 @@ void WriteAndShow(Station& st) {
   auto& t = st.t;
   const int i = t.PIndex;
   if (i < 0 || i > kMaxP) return;
-  t.PList[U(i)] = PadCut(t.NewRec, kPRecLen);
+  PadCutTo(t.PList[U(i)], t.NewRec, kPRecLen);
   if (st.rx.Moved > 1) AddToTrackStore(st);
   if (st.ui.CurrentScreen == "MAP") {
     if (i == t.TrackIndex) {
@@ -171,16 +162,17 @@ bool NormaliseNmea(Station& st) {
 void DecodeGridSquare(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
-  const std::string info(Info(st));
-  const char c = At(info, 1);
+  const std::string_view view = Info(st);
+  const char c = At(view, 1);
   if (c != '[' && c != '@') return;
-  if (At(info, 8) == ']') {
+  if (At(view, 8) == ']') {
     rx.CommentStart = 9;
-  } else if (At(info, 6) == ']') {
+  } else if (At(view, 6) == ']') {
     rx.CommentStart = 7;
   } else {
     return;
   }
+  const std::string info(view);
   const GridReport g = GridReportToPosition(info, 1, Left(rx.FromKey, 9));
   if (!g.ok) return;
   // the eight characters from the "[" keep the position in columns 26-43
@@ -191,7 +183,7 @@ void DecodeGridSquare(Station& st) {
   rx.TypeTaken = false;
   StoreReport(st);
   rx.TypeTaken = true;
-  t.NewRec = Blanks(kPRecLen);
+  t.NewRec.assign(kPRecLen, ' ');
 }
 
 void DecodeTimeStamped(Station& st) {
@@ -200,7 +192,7 @@ void DecodeTimeStamped(Station& st) {
   const std::string_view info = Info(st);
   const char c = At(info, 1);
   if (info.empty() || std::string_view("@z*-/#").find(c) == std::string_view::npos) return;
-  t.NewRec = Blanks(kPRecLen);
+  t.NewRec.assign(kPRecLen, ' ');
   if (info.size() == 14) {
     const std::string record =
         rx.InfoPos >= 1 ? Mid(rx.RxLine, static_cast<size_t>(rx.InfoPos), 15) : " " + std::string(info);
@@ -211,9 +203,11 @@ void DecodeTimeStamped(Station& st) {
       rx.NoComment = true;
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
-    std::string rec = rx.FromKey + st.core.TimeStampSp;
+    std::string& rec = t.NewRec;
+    rec.assign(rx.FromKey);
+    rec += st.core.TimeStampSp;
     rec += info;
-    t.NewRec = PadCut(rec, kPRecLen);
+    rec.resize(kPRecLen, ' ');
     rx.CommentPrefix = Left(info, 7) + "/";
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   }
@@ -231,7 +225,12 @@ void DecodeEmbedded(Station& st) {
   rx.InfoPos = static_cast<int>(x) - 1;
   // the comment is the whole information field as it was received
   rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
-  t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + "!******/" + Mid(rx.RxLine, x + 1), kPRecLen);
+  std::string& rec = t.NewRec;
+  rec.assign(rx.FromKey);
+  rec += st.core.TimeStampSp;
+  rec += "!******/";
+  rec += MidView(rx.RxLine, x + 1);
+  rec.resize(kPRecLen, ' ');
   rx.CommentPrefix.clear();
   StoreReport(st);
 }
@@ -247,7 +246,8 @@ void StoreReport(Station& st) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
     const long len = static_cast<long>(line.size()) - from + 1;
     rx.CommentLen = len > 0 ? static_cast<int>(len) : 0;
-    rx.CommentText = rx.CommentPrefix + (from >= 1 ? Mid(line, static_cast<size_t>(from)) : line);
+    rx.CommentText.assign(rx.CommentPrefix);
+    rx.CommentText += from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
   rx.RxLabel = "Pos:";
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
@@ -264,13 +264,13 @@ void StoreReport(Station& st) {
   const int li = t.LIndex;
   if (li > 0 && li <= kMaxL) {
     std::string& e = t.LatestList[U(li)];
-    if (e.size() >= 17 && Trimmed(std::string_view(e).substr(17)) == "NEW") {
+    if (e.size() >= 17 && RTrimView(std::string_view(e).substr(17)) == "NEW") {
       rx.InfoText = rx.CommentText;
-      t.NewRec = Blanks(kPRecLen);
+      t.NewRec.assign(kPRecLen, ' ');
     }
     std::string_view tail = rx.CommentText;
     if (tail.size() > static_cast<size_t>(rx.CommentLen)) tail = tail.substr(tail.size() - static_cast<size_t>(rx.CommentLen));
-    if (EndsWith(Trimmed(e), Trimmed(tail))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
+    if (EndsWith(RTrimView(e), RTrimView(tail))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
   }
 }
 

@@ -136,34 +136,46 @@ void FlushTncInput(Station& st) {
 }
 
 std::string ReadTncLine(Station& st, double timeout) {
-  std::string& buf = st.tnc.TncRxBuffer;
   std::string reply;
-  double start = st.Clock();
-  while (true) {
-    double now = st.Clock();
-    if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
-      reply.swap(buf);
-      buf.clear();
-      break;
-    }
-    size_t p = buf.find('\r');
-    if (p != std::string::npos) {
-      reply.assign(buf, 0, p);
-      buf.erase(0, p + 1);
-      break;
-    }
-    if (st.tncPort.Waiting() > 0) {
-      buf += st.tncPort.ReadAll();
-    } else {
-      if (!st.pf.Running()) break;
-      st.pf.Wait(timeout - std::abs(now - start));
+  ReadTncLine(st, timeout, reply);
+  return reply;
+}
+
+void ReadTncLine(Station& st, double timeout, std::string& reply) {
+  std::string& buf = st.tnc.TncRxBuffer;
+  // A line already held needs no clock: no time has passed since the call.
+  size_t p = buf.size() < kMaxReplyBuffer && timeout > 0 ? buf.find('\r') : std::string::npos;
+  if (p != std::string::npos) {
+    reply.assign(buf, 0, p);
+    buf.erase(0, p + 1);
+  } else {
+    reply.clear();
+    double start = st.Clock();
+    while (true) {
+      double now = st.Clock();
+      if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
+        reply.swap(buf);
+        buf.clear();
+        break;
+      }
+      p = buf.find('\r');
+      if (p != std::string::npos) {
+        reply.assign(buf, 0, p);
+        buf.erase(0, p + 1);
+        break;
+      }
+      if (st.tncPort.Waiting() > 0) {
+        buf += st.tncPort.ReadAll();
+      } else {
+        if (!st.pf.Running()) break;
+        st.pf.Wait(timeout - std::abs(now - start));
+      }
     }
   }
   size_t i = 0;
   while (i < reply.size() && static_cast<unsigned char>(reply[i]) < 32) ++i;
   reply.erase(0, i);
   st.tnc.TncReply = reply;
-  return reply;
 }
 
 void CheckCommandMode(Station& st) {

@@ -17,6 +17,8 @@ void PacedPause(Station& st, double seconds);
 void PlainPause(Station& st, double seconds);
 void FlushTncInput(Station& st);
 std::string ReadTncLine(Station& st, double timeout);
+// The same into reply, reusing its storage.
+void ReadTncLine(Station& st, double timeout, std::string& reply);
 void CheckCommandMode(Station& st);
 // True for a monitored packet: a source call, ">", the rest of the header
 // without blanks, then ":".

@@ -26,10 +26,6 @@ double Grow(const Station& st, double period, double factor) {
   return std::min(factor * period + 2, static_cast<double>(st.cfg.MaxPeriod));
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A line for converse mode without control characters: a Ctrl-C inside a
 // text (a heard object retransmitted, a record an instrument wrote) would put
 // the TNC in command mode and make the rest of the line a TNC command.

@@ -58,5 +58,59 @@ TEST(DosFiles, WildcardsListRenameDelete) {
   EXPECT_FALSE(DosWildcardMatch("TK*.HST", "TK231200.LOG"));
 }
 
+// Appends go through a handle kept open; it must still follow the file that
+// the name stands for when others remove or replace it meanwhile.
+TEST(DosFiles, AppendsFollowTheFileTheNameStandsFor) {
+  TempDir d;
+  d.Write("LOGS/.keep", "");
+  DosFiles f(d.path());
+  ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "a\r\n"));
+  ASSERT_TRUE(f.Append("logs\\bl231000.log", "b\r\n"));
+  EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), "a\r\nb\r\n");
+  EXPECT_EQ(*f.ReadAll("LOGS\\BL231000.LOG"), "a\r\nb\r\n");  // nothing held back
+
+  std::filesystem::remove(d.path() + "/LOGS/BL231000.LOG");
+  ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "c\r\n"));
+  EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), "c\r\n");
+
+  d.Write("LOGS/other", "x\r\n");
+  std::filesystem::rename(d.path() + "/LOGS/other", d.path() + "/LOGS/BL231000.LOG");
+  ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "d\r\n"));
+  EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), "x\r\nd\r\n");
+
+  // several files in turn, each keeping its own order
+  for (int i = 0; i < 3; ++i)
+    for (const char* n : {"LOGS\\A.LOG", "LOGS\\B.LOG", "C.LOG", "LOGS\\D.LOG", "E.LOG"})
+      ASSERT_TRUE(f.Append(n, std::string(n) + std::to_string(i)));
+  EXPECT_EQ(d.Read("LOGS/A.LOG"), "LOGS\\A.LOG0LOGS\\A.LOG1LOGS\\A.LOG2");
+  EXPECT_EQ(d.Read("E.LOG"), "E.LOG0E.LOG1E.LOG2");
+
+  int e = 0;
+  EXPECT_FALSE(f.Append("NOSUCH\\X.LOG", "x", &e));
+  EXPECT_EQ(e, err::kPathNotFound);
+}
+
+// A name not on disk as written is looked up in a listing of the folder kept
+// from before; files others make, rename or remove since must be seen.
+TEST(DosFiles, ANameMissedOnceStillFindsFilesMadeLater) {
+  TempDir d;
+  d.Write("HSTS/TK231000.HST", "");
+  DosFiles f(d.path());
+  EXPECT_FALSE(f.Exists("HSTS\\TK231001.HST"));  // the folder is listed now
+  d.Write("HSTS/tk231001.hst", "late\r\n");
+  EXPECT_TRUE(f.Exists("HSTS\\TK231001.HST"));
+  ASSERT_TRUE(f.Append("HSTS\\TK231001.HST", "more\r\n"));
+  EXPECT_EQ(d.Read("HSTS/tk231001.hst"), "late\r\nmore\r\n");  // the file there, not a second one
+  std::filesystem::rename(d.path() + "/HSTS/tk231001.hst", d.path() + "/HSTS/Tk231002.Hst");
+  EXPECT_FALSE(f.Exists("HSTS\\TK231001.HST"));
+  EXPECT_EQ(*f.ReadAll("HSTS\\TK231002.HST"), "late\r\nmore\r\n");
+  std::filesystem::remove(d.path() + "/HSTS/Tk231002.Hst");
+  EXPECT_FALSE(f.Exists("HSTS\\TK231002.HST"));
+  // the folder itself replaced by another of the same name
+  std::filesystem::rename(d.path() + "/HSTS", d.path() + "/OLD");
+  d.Write("HSTS/tk231003.hst", "new folder\r\n");
+  EXPECT_EQ(*f.ReadAll("HSTS\\TK231003.HST"), "new folder\r\n");
+}
+
 }  // namespace
 }  // namespace trov
