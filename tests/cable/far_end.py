@@ -65,7 +65,11 @@ note("plugged")
 # meanwhile: the lines begin once it has been quiet for a second.
 heard = False
 quiet_since = time.time()
+give_up = time.time() + 120  # the test went away without saying go
 while not (os.path.exists(go) and heard and time.time() - quiet_since > 1.0):
+    if time.time() > give_up:
+        note("no go")
+        sys.exit(1)
     ready, _, _ = select.select([master], [], [], 0.1)
     if ready and os.read(master, 4096):
         heard = True
@@ -82,8 +86,10 @@ master = ends[0]
 note("back")
 serve(master, time.time() + AFTER, "K1E")
 note("done")
-# keep the cable in (and read) until the test ends
-while True:
+# keep the cable in (and read) until the test ends it, or a minute has gone
+# by (a test that was itself killed leaves nothing behind)
+end = time.time() + 60
+while time.time() < end:
     ready, _, _ = select.select([master], [], [], 1.0)
     if ready:
         os.read(master, 4096)
