@@ -69,7 +69,7 @@ void WriteAndShow(Station& st) {
   if (i < 0 || i > kMaxP) return;
   PadCutTo(t.PList[U(i)], t.NewRec, kPRecLen);
   if (st.rx.Moved > 1) AddToTrackStore(st);
-  if (st.ui.CurrentScreen == "MAP") {
+  if (Equals(st.ui.CurrentScreen, "MAP")) {
     if (i == t.TrackIndex) {
       const LatLon pos = RecordPosition(t.PList[U(i)]);
       float lat, lon;
@@ -208,7 +208,8 @@ void DecodeTimeStamped(Station& st) {
     rec += st.core.TimeStampSp;
     rec += info;
     rec.resize(kPRecLen, ' ');
-    rx.CommentPrefix = Left(info, 7) + "/";
+    rx.CommentPrefix.assign(LeftView(info, 7));
+    rx.CommentPrefix += '/';
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   }
   if (t.NewRec.find_first_not_of(' ') == std::string::npos) return;
