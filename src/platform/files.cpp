@@ -345,10 +345,8 @@ bool WriteFully(int fd, const std::string& content) {
   return true;
 }
 
-// The whole file through a temporary name and a rename. With keep set the
-// handle stays open (for appending) and goes to *keep.
-bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable,
-                           int* keep) {
+// The whole file through a temporary name and a rename.
+bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable) {
   std::string tmp = p + ".tmp~";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -357,16 +355,9 @@ bool WriteThroughTemporary(const std::string& p, const std::string& content, int
   }
   bool ok = WriteFully(fd, content);
   if (ok && durable && fsync(fd) != 0) ok = false;
-  if (ok && keep) ok = fcntl(fd, F_SETFL, O_APPEND) == 0;
+  if (close(fd) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
-    close(fd);
     unlink(tmp.c_str());
-    if (error) *error = err::kDeviceIo;
-    return false;
-  }
-  if (keep) {
-    *keep = fd;
-  } else if (close(fd) != 0) {
     if (error) *error = err::kDeviceIo;
     return false;
   }
@@ -382,7 +373,7 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
     if (error) *error = e;
     return false;
   }
-  return WriteThroughTemporary(p, content, error, durable, nullptr);
+  return WriteThroughTemporary(p, content, error, durable);
 }
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
@@ -396,17 +387,30 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
   int fd = c.KeptFor(p);
   if (fd < 0) {
     struct stat sb {};
-    if (stat(p.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
-      int kept = -1;
-      if (!WriteThroughTemporary(p, content, error, false, &kept)) return false;
-      c.Keep(p, kept);
-      return true;
+    if (stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+      return WriteThroughTemporary(p, content, error, false);  // fails as any write there does
     }
     fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // a new file; should the first write fail it is taken away again
+      fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+        return false;
+      }
+      if (!WriteFully(fd, content)) {
+        close(fd);
+        unlink(p.c_str());
+        if (error) *error = err::kDeviceIo;
+        return false;
+      }
+      c.Keep(p, fd);
+      return true;
+    }
     if (fd < 0) {
       // not writable in place: the old content and the new replace it whole
       auto old = ReadAll(dosName, error);
-      return old && WriteThroughTemporary(p, *old + content, error, true, nullptr);
+      return old && WriteThroughTemporary(p, *old + content, error, true);
     }
     c.Keep(p, fd);
   }
