@@ -17,7 +17,7 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view s) { return RTrimView(s).empty(); }
 
 // The text part (column 18 on) of a LATEST entry reads "NEW".
 bool IsNewEntry(std::string_view e) { return e.size() >= 17 && RTrimView(e.substr(17)) == "NEW"; }
@@ -36,8 +36,9 @@ void ViewBar(Station& st, int colour) {
 
 bool AcceptedClass(std::string_view c) {
   static constexpr std::string_view kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
+  if (c.size() != 2) return false;
   for (std::string_view k : kClasses)
-    if (c == k) return true;
+    if (c[0] == k[0] && c[1] == k[1]) return true;
   return false;
 }
 
