@@ -217,14 +217,16 @@ struct DosFiles::Cache {
     for (auto& k : kept) close(k.fd);
   }
   // The open handle of the file now at path, or -1; a handle whose file was
-  // removed or replaced since is closed.
-  int KeptFor(const std::string& path) {
+  // removed or replaced since is closed. *size is its length now.
+  int KeptFor(const std::string& path, off_t* size) {
     for (size_t i = 0; i < kept.size(); ++i) {
       if (kept[i].path != path) continue;
       struct stat held {}, named {};
       if (fstat(kept[i].fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_nlink > 0 &&
-          held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        *size = held.st_size;
         return kept[i].fd;
+      }
       close(kept[i].fd);
       kept.erase(kept.begin() + static_cast<long>(i));
       return -1;
@@ -377,14 +379,26 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
 }
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
-  int e = 0;
-  std::string p = Resolve(dosName, &e);
-  if (p.empty()) {
-    if (error) *error = e;
-    return false;
-  }
   Cache& c = cache();
-  int fd = c.KeptFor(p);
+  off_t size = 0;
+  // A file kept open under its name exactly as written is the one the name
+  // resolves to while it is there, so the folders need not be looked through.
+  std::string p;
+  std::vector<std::string> parts;
+  if (Components(dosName, parts)) {
+    p = root_.empty() ? "." : root_;
+    for (const auto& part : parts) p += "/" + part;
+  }
+  int fd = p.empty() ? -1 : c.KeptFor(p, &size);
+  if (fd < 0) {
+    int e = 0;
+    p = Resolve(dosName, &e);
+    if (p.empty()) {
+      if (error) *error = e;
+      return false;
+    }
+    fd = c.KeptFor(p, &size);
+  }
   if (fd < 0) {
     struct stat sb {};
     if (stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
@@ -412,13 +426,18 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
       auto old = ReadAll(dosName, error);
       return old && WriteThroughTemporary(p, *old + content, error, true);
     }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0) {
+      close(fd);
+      if (error) *error = err::kDeviceIo;
+      return false;
+    }
+    size = opened.st_size;
     c.Keep(p, fd);
   }
-  struct stat before {};
-  const bool sized = fstat(fd, &before) == 0;
   if (!WriteFully(fd, content)) {
     // a part of a write (the disk full) is taken back: the file holds whole writes only
-    if (!sized || ftruncate(fd, before.st_size) != 0) c.Forget(p);
+    if (ftruncate(fd, size) != 0) c.Forget(p);
     if (error) *error = err::kDeviceIo;
     return false;
   }
