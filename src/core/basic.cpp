@@ -1,8 +1,8 @@
 #include "core/basic.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -185,8 +185,9 @@ std::string Cols(std::string_view rec, size_t a, size_t b) {
 
 double ColsVal(std::string_view rec, size_t a, size_t b) {
   if (a >= 1 && b >= a && b <= rec.size()) {
-    // Up to 15 digits are exact in a double, and so is their quotient by a
-    // power of ten once rounded: the same value the full reader gives.
+    // Up to 15 digits and their power of ten are exact in a double, and the
+    // division rounds the true quotient once, as the full reader rounds the
+    // decimal: the same value.
     static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     uint64_t m = 0;
