@@ -7,8 +7,6 @@ set -u
 trov=$1
 src=$2
 source "$(dirname "$0")/testlib.sh"
-xpid=""
-cleanup_extra() { [ -n "$xpid" ] && kill "$xpid" 2> /dev/null; }
 home=$work/home
 mkdir -p "$home"
 data=$home/.local/share/trov
@@ -96,11 +94,7 @@ if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
   echo "SKIP: window part (Xvfb or xdotool missing; setup.sh installs them)"
   exit $status
 fi
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$work/display" 2> "$work/xvfb.err" &
-xpid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { fail "Xvfb did not start"; cat "$work/xvfb.err"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb || { fail "Xvfb did not start"; exit 1; }
 # the window system's libraries keep some memory to the end; the sanitizer
 # build still checks the headless starts above for leaks
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -3,12 +3,21 @@
 #include <cstdio>
 
 #include "core/basic.h"
+#include "core/port_link.h"
 #include "core/station.h"
 #include "ui/prompts.h"
 
 namespace trov {
 
+std::string PortDownNotice(const std::string& portName) {
+  return Left("  I/O-glitch-" + portName.substr(0, portName.find(' ')), 21);
+}
+
 TrapAction Trap(Station& st, int code, const std::string& detail) {
+  if (code == PortLink::kBackCode) {
+    std::fprintf(stderr, "trov: port back: %s\n", detail.c_str());
+    return TrapAction::Continue;
+  }
   st.core.LastErr = code;
   auto& s = st.scr();
   s.Locate(1, 60);
@@ -16,7 +25,7 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
     case err::kDeviceIo:
       // The port layer retries on its own schedule, so the station never blocks on it.
       // the port name fits beside the notice; the reason goes to the log
-      s.Write(Left("  I/O-glitch-" + detail.substr(0, detail.find(' ')), 21));
+      s.Write(PortDownNotice(detail));
       if (!detail.empty()) std::fprintf(stderr, "trov: port fault: %s\n", detail.c_str());
       return TrapAction::Retry;
     case err::kBufferOverflow:

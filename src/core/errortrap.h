@@ -19,6 +19,9 @@ struct FatalError {
   std::string what;
 };
 
+// The row-1 notice of a port that is gone ("  I/O-glitch-COM1:"), 21 columns.
+std::string PortDownNotice(const std::string& portName);
+
 // The general trap (installed for the whole run after the screen is chosen).
 TrapAction Trap(Station& st, int code, const std::string& detail = "");
 // The dump and the end of the program; does not return.

@@ -1,5 +1,7 @@
 #include "core/port_link.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace trov {
@@ -27,9 +29,15 @@ void PortLink::Close() {
 }
 
 void PortLink::Fail(const std::string& why) {
-  lastError_ = name_ + " " + why;
+  std::string reason = port_ ? port_->FailReason() : std::string();
+  // what came in before the failure is still the station's to read
+  if (port_) held_ += port_->Read(port_->Waiting());
+  lastError_ = name_ + " " + (reason.empty() ? why : why + ": " + reason);
   Close();
   nextRetry_ = pf_ ? pf_->clock().Now() + kRetrySeconds : 0;
+  // said once an outage; the retries that fail the same way stay quiet
+  if (down_) return;
+  down_ = true;
   if (sink_) sink_(57, lastError_);
 }
 
@@ -41,18 +49,32 @@ void PortLink::RetryIfDue() {
 
 int PortLink::Waiting() {
   RetryIfDue();
-  if (!port_) return 0;
+  const int held = static_cast<int>(held_.size());
+  if (!port_) return held;
   if (!port_->Pump()) {
     Fail("failed");
-    return 0;
+    return static_cast<int>(held_.size());
+  }
+  if (down_ && port_->Ready()) {
+    // back only once it works: a connection on its way may still be refused
+    down_ = false;
+    if (sink_) sink_(kBackCode, name_);
   }
   if (port_->TakeOverflow() && sink_) sink_(69, name_);
-  return port_->Waiting();
+  return held + port_->Waiting();
 }
 
 std::string PortLink::Read(int n) {
-  if (!port_ || n <= 0) return {};
-  return port_->Read(n);
+  if (n <= 0) return {};
+  std::string out;
+  if (!held_.empty()) {
+    const size_t k = std::min(static_cast<size_t>(n), held_.size());
+    out = held_.substr(0, k);
+    held_.erase(0, k);
+    n -= static_cast<int>(k);
+  }
+  if (port_ && n > 0) out += port_->Read(n);
+  return out;
 }
 
 void PortLink::Write(std::string_view text) {

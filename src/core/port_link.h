@@ -1,6 +1,7 @@
-// One serial port of the station as the Parts use it. A port that cannot be
-// opened, or that fails later, is reported through the error trap and opened
-// again every few seconds; meanwhile it reads as empty and drops writes.
+// One serial port of the station. A port that cannot be opened, or that fails
+// later (a cable pulled, a server gone), is reported once through the error
+// trap and opened again every few seconds; meanwhile it reads as empty and
+// drops writes. When it opens again that is reported too.
 #pragma once
 
 #include <functional>
@@ -20,9 +21,13 @@ using PortOpener = std::function<std::shared_ptr<SerialPort>(
 
 class PortLink {
  public:
-  static constexpr double kRetrySeconds = 5;
+  // Short enough that a port back in place is read again within 5 s.
+  static constexpr double kRetrySeconds = 2;
+  // The code the sink gets when a failed port works again.
+  static constexpr int kBackCode = -1;
 
-  // Reports a fault: code 57 (device I/O) or 69 (buffer overflow), with a text.
+  // Reports a fault: code 57 (device I/O) or 69 (buffer overflow), with a
+  // text; kBackCode with the port's name once it works again.
   using FaultSink = std::function<void(int code, const std::string& detail)>;
 
   void Configure(Platform* pf, PortOpener opener, FaultSink sink) {
@@ -34,6 +39,8 @@ class PortLink {
   bool Open(const std::string& dosName, int baud, size_t bufferSize);
   void Close();
   bool IsOpen() const { return port_ != nullptr; }
+  // Wanted but failed, and not working again yet.
+  bool Down() const { return down_; }
   bool Wanted() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }
   const std::string& LastError() const { return lastError_; }
@@ -60,6 +67,8 @@ class PortLink {
   double nextRetry_ = 0;
   std::string lastError_;
   int modemWanted_ = kDtr | kRts;
+  bool down_ = false;
+  std::string held_;  // received before a failure, not read yet
 };
 
 }  // namespace trov

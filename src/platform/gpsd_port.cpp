@@ -20,7 +20,9 @@ class GpsdPort : public SerialPort {
     if (!link_->Pump()) return false;
     const std::string in = link_->Read(link_->Waiting());
     for (char c : in) {
-      if (c == '\n') {
+      // a bare CR ends a line too: what follows it is never passed on as part
+      // of a sentence the station would read as two
+      if (c == '\n' || c == '\r') {
         if (!overlong_) Line(partial_);
         partial_.clear();
         overlong_ = false;
@@ -43,10 +45,11 @@ class GpsdPort : public SerialPort {
   // would forward to a receiver (DGPS packets heard on the air) stays here.
   bool Write(std::string_view) override { return true; }
   int PollFd() const override { return link_->PollFd(); }
+  std::string FailReason() const override { return link_->FailReason(); }
+  bool Ready() const override { return link_->Ready(); }
 
  private:
   void Line(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     // NMEA sentences only; gpsd's JSON reports are not for the station
     if (line.empty() || (line[0] != '$' && line[0] != '!')) return;
     line += "\r\n";
@@ -91,6 +94,10 @@ std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& hostPort, size_t buf
     }
     return nullptr;
   }
+  return GpsdStream(std::move(link), bufferSize);
+}
+
+std::unique_ptr<SerialPort> GpsdStream(std::unique_ptr<SerialPort> link, size_t bufferSize) {
   return std::make_unique<GpsdPort>(std::move(link), bufferSize);
 }
 

@@ -18,6 +18,10 @@ class Clock;
 std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& hostPort, size_t bufferSize, Clock& clock,
                                          std::string* error);
 
+// The stream gpsd sends, over any byte link: NMEA sentences passed on,
+// everything else left out, nothing written through.
+std::unique_ptr<SerialPort> GpsdStream(std::unique_ptr<SerialPort> link, size_t bufferSize);
+
 // "HOST:PORT" of a gpsd target: localhost and 2947 where they are left out.
 std::string GpsdAddress(const std::string& hostPort);
 

@@ -379,6 +379,7 @@ void SdlPlatform::Wait(double maxSeconds) {
   // a close request ends the wait when it comes, not every wait after it
   const bool closeBefore = CloseRequested();
   std::vector<pollfd> fds;
+  std::vector<SerialPort*> ports;
   for (;;) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
@@ -391,8 +392,12 @@ void SdlPlatform::Wait(double maxSeconds) {
     if (left.count() <= 0) return;
 
     fds.clear();
+    ports.clear();
     for (SerialPort* p : watched_) {
-      if (p && p->PollFd() >= 0) fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
+      if (p && p->PollFd() >= 0) {
+        fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
+        ports.push_back(p);
+      }
     }
     if (fds.empty()) {
       // Nothing but the window to wait on: sleep in the event queue.
@@ -402,6 +407,12 @@ void SdlPlatform::Wait(double maxSeconds) {
     } else {
       const int ms = static_cast<int>(std::min<long long>(left.count(), kSliceMs));
       if (poll(fds.data(), fds.size(), ms) > 0) {
+        // What came is moved into the port's buffer, so the next wait blocks
+        // again even while nobody reads the port (a question on the screen);
+        // a port that failed is left alone until it is opened anew.
+        for (size_t i = 0; i < fds.size(); ++i) {
+          if (fds[i].revents != 0 && !ports[i]->Pump()) UnwatchPort(ports[i]);
+        }
         PumpEvents();
         if (dirty_ || screen_.Generation() != shownGeneration_) Present();
         return;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -33,7 +34,8 @@ bool RxBuffer::Append(std::string_view s) {
 std::string RxBuffer::Take(int n) {
   size_t k = n > 0 ? std::min(static_cast<size_t>(n), data_.size()) : 0;
   auto end = data_.begin() + static_cast<std::ptrdiff_t>(k);
-  std::string out(data_.begin(), end);
+  std::string out(k, '\0');
+  std::copy(data_.begin(), end, out.begin());  // block by block, not byte by byte
   data_.erase(data_.begin(), end);
   return out;
 }
@@ -46,15 +48,28 @@ bool PipePort::Write(std::string_view text) {
 
 namespace {
 
-// A port on a file descriptor: a serial device or a TCP connection.
+// One address a TCP connection may go to.
+struct Address {
+  sockaddr_storage addr;
+  socklen_t len;
+  int family;
+};
+
+// A port on a file descriptor: a serial device or a TCP connection. A TCP
+// connection may still be on its way when the port is made: the station
+// goes on, writes wait for it, and Pump tells when it failed.
 class FdPort : public SerialPort {
  public:
+  // How long a connection may take before it counts as failed.
+  static constexpr double kConnectSeconds = 10;
+
   FdPort(int fd, size_t cap, bool tty) : fd_(fd), rx_(cap), tty_(tty) {}
   ~FdPort() override {
     if (fd_ >= 0) close(fd_);
   }
   bool Pump() override {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || failed_) return false;  // a failure stands until the port is opened anew
+    if (connecting_ && !Connected()) return !failed_;
     char buf[512];
     while (true) {
       size_t room = rx_.Capacity() - static_cast<size_t>(rx_.Size());
@@ -73,14 +88,28 @@ class FdPort : public SerialPort {
         rx_.Append(std::string_view(buf, static_cast<size_t>(n)));
         continue;
       }
-      if (n == 0) return tty_;  // a closed TCP peer is a failure; a tty just has nothing
+      if (n == 0) {
+        // a closed TCP peer is a failure; a tty may just have nothing, unless
+        // it was hung up (a USB adapter pulled out reads as an endless end)
+        if (!tty_) return Failed("closed by the other end");
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+          return Failed("hung up");
+        return true;
+      }
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
-      return false;
+      return Failed(std::strerror(errno));
     }
   }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
   bool Write(std::string_view text) override {
+    if (connecting_ && !Connected()) {
+      if (failed_) return false;
+      // held until the connection stands; a link that never comes fails in Pump
+      if (pending_.size() + text.size() <= kMaxPending) pending_ += text;
+      return true;
+    }
     size_t off = 0;
     int spins = 0;
     while (off < text.size()) {
@@ -93,7 +122,7 @@ class FdPort : public SerialPort {
         usleep(5000);  // the device drains at line speed
         continue;
       }
-      return false;
+      return Failed(w < 0 ? std::strerror(errno) : "write failed");
     }
     if (tty_) tcdrain(fd_);
     return true;
@@ -114,11 +143,92 @@ class FdPort : public SerialPort {
     return (st & TIOCM_DTR ? kDtr : 0) | (st & TIOCM_RTS ? kRts : 0);
   }
   int PollFd() const override { return fd_; }
+  std::string FailReason() const override { return reason_; }
+  bool Ready() const override { return !connecting_; }
+
+  // Starts a connection to the first of ADDRESSES that takes one or is on its
+  // way to one; a later address is tried when an earlier one fails. False
+  // (with the reason) when none could even start.
+  bool Connect(std::vector<Address> addresses, std::string* why) {
+    next_ = std::move(addresses);
+    at_ = 0;
+    if (StartNext()) return true;
+    *why = reason_;
+    return false;
+  }
 
  private:
+  static constexpr size_t kMaxPending = 64 * 1024;
+
+  bool StartNext() {
+    while (at_ < next_.size()) {
+      const Address& a = next_[at_++];
+      if (fd_ >= 0) close(fd_);
+      fd_ = socket(a.family, SOCK_STREAM, 0);
+      if (fd_ < 0) {
+        reason_ = std::strerror(errno);
+        continue;
+      }
+      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+      int one = 1;
+      setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      since_ = std::chrono::steady_clock::now();
+      if (connect(fd_, reinterpret_cast<const sockaddr*>(&a.addr), a.len) == 0) {
+        connecting_ = false;
+        return true;
+      }
+      if (errno == EINPROGRESS) {
+        connecting_ = true;
+        return true;
+      }
+      reason_ = std::strerror(errno);
+    }
+    return false;
+  }
+  // A connection on its way failed: the next address, or the port fails.
+  void ConnectFailed(const std::string& why) {
+    reason_ = why;
+    if (!StartNext()) failed_ = true;
+  }
+
+  bool Failed(std::string why) {
+    failed_ = true;
+    reason_ = std::move(why);
+    return false;
+  }
+  // True once a connection on its way stands; on the way to a failure it
+  // notes the reason.
+  bool Connected() {
+    if (failed_) return false;
+    pollfd p{fd_, POLLOUT, 0};
+    if (poll(&p, 1, 0) != 1) {
+      double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
+      if (waited > kConnectSeconds) ConnectFailed("no answer");
+      return false;
+    }
+    int soerr = 0;
+    socklen_t len = sizeof soerr;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0) soerr = errno;
+    if (soerr != 0) {
+      ConnectFailed(std::strerror(soerr));
+      return false;
+    }
+    connecting_ = false;
+    std::string held;
+    held.swap(pending_);
+    return held.empty() || Write(held);
+  }
+
   int fd_;
   RxBuffer rx_;
   bool tty_;
+  bool connecting_ = false;
+  bool failed_ = false;
+  std::chrono::steady_clock::time_point since_{};
+  std::vector<Address> next_;
+  size_t at_ = 0;
+  std::string pending_;
+  std::string reason_;
 };
 
 speed_t SpeedOf(int baud) {
@@ -175,38 +285,22 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
     if (error) *error = "tcp:" + hostPort + ": unknown host";
     return nullptr;
   }
-  int fd = -1;
+  std::vector<Address> addresses;
   for (addrinfo* a = res; a; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-    if (fd < 0) continue;
-    // connect without blocking the station for more than a moment
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    int rc = connect(fd, a->ai_addr, a->ai_addrlen);
-    if (rc != 0 && errno == EINPROGRESS) {
-      pollfd p{fd, POLLOUT, 0};
-      int soerr = 0;
-      socklen_t len = sizeof soerr;
-      if (poll(&p, 1, 2000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 &&
-          soerr == 0) {
-        rc = 0;
-      } else {
-        errno = soerr ? soerr : ETIMEDOUT;
-      }
-    }
-    if (rc == 0) break;
-    int saved = errno;
-    close(fd);
-    fd = -1;
-    errno = saved;
+    Address one{};
+    std::memcpy(&one.addr, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof one.addr));
+    one.len = a->ai_addrlen;
+    one.family = a->ai_family;
+    addresses.push_back(one);
   }
   freeaddrinfo(res);
-  if (fd < 0) {
-    if (error) *error = "tcp:" + hostPort + ": " + std::strerror(errno);
+  auto link = std::make_unique<FdPort>(-1, cap, false);
+  std::string why;
+  if (!link->Connect(std::move(addresses), &why)) {
+    if (error) *error = "tcp:" + hostPort + ": " + why;
     return nullptr;
   }
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return std::make_unique<FdPort>(fd, cap, false);
+  return link;
 }
 
 }  // namespace

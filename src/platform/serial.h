@@ -37,6 +37,10 @@ class SerialPort {
   virtual std::string LinkStatus() const { return {}; }
   // A short notice for row 1 (a link that cannot send), once.
   virtual std::string TakeNotice() { return {}; }
+  // Why the last Pump or Write failed ("Input/output error"), when it knows.
+  virtual std::string FailReason() const { return {}; }
+  // False while a connection is still on its way.
+  virtual bool Ready() const { return true; }
   // True once more characters arrived than the receive buffer holds (cleared by reading it).
   bool TakeOverflow() {
     bool o = overflow_;

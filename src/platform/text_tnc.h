@@ -94,6 +94,8 @@ class TextTncPort : public SerialPort {
   std::string Read(int n) override { return rx_.Take(n); }
   bool Write(std::string_view text) override;
   int PollFd() const override { return transport_->PollFd(); }
+  std::string FailReason() const override { return transport_->FailReason(); }
+  bool Ready() const override { return transport_->Ready(); }
   TextTnc& Tnc() { return *tnc_; }
 
  protected:

@@ -2,11 +2,14 @@
 // a period that grows with every repeat, and the ToGo box that shows them.
 #include "transmit/transmit.h"
 
+#include "core/errortrap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/basic.h"
+#include "core/errortrap.h"
 #include "core/station.h"
 #include "map/plot.h"
 #include "receive/messages.h"
@@ -256,6 +259,8 @@ void ShowToGo(Station& st) {
     box += x.ObjectsActive ? " O" + f(x.ObjToGoTime) : Blanks(4);
     box += st.t.MsgOutCount > 0 && x.MessagesPending ? " M" + f(x.MsgToGoTime) : Blanks(4);
     st.At(1, 66, Left(box, 15));
+    // while the TNC is gone, say so where the times would be: they mean nothing then
+    if (st.tncPort.Down()) st.At(1, 60, PortDownNotice(st.tncPort.Name()));
   }
   st.At(1, 52, "At " + Mid(st.core.TimeStamp, 3, 4) + (c.UtcOffset == 0 ? "z" : " "));
   NoticeFrame(st, c.XmtOn ? 12 : 13);

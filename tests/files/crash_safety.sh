@@ -46,7 +46,8 @@ for k in $(seq 0 $saves); do
   d="$base/ref"
   fresh "$d"
   script "$k" > "$d/run.scn"
-  ( cd "$d" && "$trov" --headless --script run.scn --dir "$d" > /dev/null 2>&1 ) || { echo "reference run $k failed"; exit 1; }
+  ( cd "$d" && "$trov" --headless --script run.scn --dir "$d" > "$base/ref.out" 2>&1 ) ||
+    { echo "reference run $k failed with $?:"; tail -20 "$base/ref.out"; exit 1; }
   for f in $(files_of "$d"); do
     mkdir -p "$base/versions/$f"
     cp "$d/$f" "$base/versions/$f/$k"

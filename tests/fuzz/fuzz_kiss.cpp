@@ -17,6 +17,7 @@
 #include "tnc/kiss.h"
 #include "tnc/kiss_port.h"
 #include "tnc/tnc.h"
+#include "fuzz_support.h"
 
 using namespace trov;
 
@@ -81,36 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World w;
   if (size == 0) return 0;
   Station& st = *w.st;
-  auto& t = st.t;
   const uint8_t sw = data[0];
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   RoundTrips(bytes);
 
-  t.Blank();
-  st.files.TrackCount = 0;
-  w.pf->vclock().Set(2026, 12, 23, 12 * 3600);
-  st.RenewTimeTexts();
-  t.PList[0] = PadCut("N0CALL    231200 z231200/3858.80N/07628.80W-own", kPRecLen);
-  st.core.MyCall = "N0CALL";
-  t.HourSlots = 1;
-  st.cfg.OtherPktsBeaconsOnly = !(sw & 4);
-  st.cfg.FilterOn = sw & 8;
-  st.ui.CurrentScreen = (sw & 128) ? "VIEW" : "LSL";
-  st.tnc.TncRxBuffer.clear();
-  if (sw & 1) SendTnc(st, "conv");  // the station's own lines go out as frames meanwhile
-  for (size_t off = 0; off < bytes.size(); off += 512) {
-    w.wire->Feed(std::string_view(bytes).substr(off, 512));
-    ProcessTncInput(st);
-    if (sw & 2) SendTnc(st, std::string(bytes, off, 40));
-  }
-  if (!st.tnc.TncRxBuffer.empty()) HandleTncLine(st, ReadTncLine(st, 1));
-  w.wire->TakeSent();
-  st.pf.TakeTones();
-
-  Check(t.PCount >= 0 && t.PCount < kMaxP, "PCount");
-  Check(t.LCount >= 0 && t.LCount < kMaxL, "LCount");
-  for (const auto& r : t.PList) Check(r.size() == kPRecLen, "P-list record width");
-  for (const auto& r : t.LatestList) Check(r.size() == kLRecLen, "LATEST entry width");
-  Check(st.tnc.TncRxBuffer.size() <= 8192, "reader buffer bounded");
+  // the station's own lines go out as frames meanwhile
+  fuzz::ThroughALink(st, *w.wire, sw, bytes, sw & 1, sw & 2);
   return 0;
 }

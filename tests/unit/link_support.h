@@ -109,12 +109,16 @@ inline void AwaitBytes(int fd, int before, size_t n) {
   }
 }
 
-// A TCP server on a free loopback port.
-inline int ListenLoopback(int* port) {
-  int srv = socket(AF_INET, SOCK_STREAM, 0);
+// A TCP server on a free loopback port, or on *PORT again when it is set (a
+// server that restarts); FLAGS go to the socket (SOCK_NONBLOCK).
+inline int ListenLoopback(int* port, int flags = 0) {
+  int srv = socket(AF_INET, SOCK_STREAM | flags, 0);
+  int one = 1;
+  setsockopt(srv, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(*port));
   EXPECT_EQ(bind(srv, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t len = sizeof a;
   getsockname(srv, reinterpret_cast<sockaddr*>(&a), &len);

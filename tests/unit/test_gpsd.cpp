@@ -172,6 +172,9 @@ TEST(GpsdPort, WatchRequestNmeaOnlyAndReconnect) {
   EXPECT_EQ(Arrived(s.st.instPort, 1), "");
   Send(peer, gga.substr(20) + "{\"class\":\"TPV\",\"mode\":3}\r\n$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\n");
   EXPECT_EQ(Arrived(s.st.instPort, gga.size() + 40), gga + "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\r\n");
+  // a bare CR ends a line as well: what follows it is no part of the sentence
+  Send(peer, "$GPZDA,1\r{\"class\":\"TPV\"}\r\n");
+  EXPECT_EQ(Arrived(s.st.instPort, 10), "$GPZDA,1\r\n");
   // what the station forwards to a receiver does not reach gpsd's command socket
   s.st.instPort.Write("?POLL;\n");
   // a full buffer keeps the newest whole sentences

@@ -37,7 +37,8 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   pipe->Feed("hello");
   EXPECT_EQ(s.st.tncPort.Waiting(), 5);
   EXPECT_EQ(attempts, 3);
-  EXPECT_EQ(faults, (std::vector<int>{57, 57}));
+  // the outage is said once, and so is the port's return
+  EXPECT_EQ(faults, (std::vector<int>{57, PortLink::kBackCode}));
   // more than the buffer holds is an overflow, reported once, and the port goes on
   pipe->Feed("0123456789abcdefXYZ");
   EXPECT_EQ(s.st.tncPort.Waiting(), 16);

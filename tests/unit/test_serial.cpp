@@ -49,8 +49,17 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   bool failed = false;
   for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !port->Pump();
   EXPECT_TRUE(failed);
+  EXPECT_EQ(port->FailReason(), "closed by the other end");
   close(srv);
-  EXPECT_FALSE(OpenSerialSpec(target, 9600, 2048, clock, &error));
+  // connecting never blocks the station: a refusal shows at once or on the
+  // first pumps, with its reason
+  auto refused = OpenSerialSpec(target, 9600, 2048, clock, &error);
+  if (refused) {
+    failed = false;
+    for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !refused->Pump();
+    EXPECT_TRUE(failed);
+    error = refused->FailReason();
+  }
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
 }
 
