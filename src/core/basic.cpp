@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -221,6 +220,7 @@ void PutCols(std::string& rec, size_t c, std::string_view text, size_t width) {
 }
 
 std::string Two(int n) {
+  if (n >= 0 && n <= 99) return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
   char b[16];
   std::snprintf(b, sizeof b, "%02d", n);
   return b;

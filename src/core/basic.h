@@ -34,6 +34,13 @@ std::string RTrim(std::string_view s);
 // RTrim as a view into s.
 std::string_view RTrimView(std::string_view s);
 bool EndsWith(std::string_view s, std::string_view tail);
+// Equality that weighs the lengths first (std::string == "text" always calls
+// memcmp); for the checks made on every line received.
+inline bool Equals(std::string_view a, std::string_view b) { return a == b; }
+// Inline so that a literal prefix compares without a library call.
+inline bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
 std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // Pads with blanks or cuts to exactly width characters.

@@ -29,7 +29,11 @@ void Tables::Blank() {
   NewRec = Blanks(kPRecLen);
 }
 
-std::string StationKey(std::string_view call) { return PadCut(call, 9) + " "; }
+std::string StationKey(std::string_view call) {
+  std::string key(10, ' ');  // nine columns of call and a blank
+  call.substr(0, 9).copy(key.data(), 9);
+  return key;
+}
 
 namespace {
 // The first nine characters of each entry against the key padded to nine;
@@ -37,16 +41,18 @@ namespace {
 // table short.
 template <typename Arr>
 int FindIn(const Arr& a, int count, std::string_view key) {
-  const std::string k9 = PadCut(key, 9);
+  char k9[9];
+  std::memset(k9, ' ', sizeof k9);
+  key.substr(0, 9).copy(k9, 9);
   uint64_t head;
-  std::memcpy(&head, k9.data(), 8);
+  std::memcpy(&head, k9, 8);
   for (int i = 1; i <= count; ++i) {
     const std::string& e = a[static_cast<size_t>(i)];
     if (e.size() >= 9) {
       uint64_t h;
       std::memcpy(&h, e.data(), 8);
       if (h == head && e[8] == k9[8]) return i;
-    } else if (e.compare(0, 9, k9) == 0) {
+    } else if (e.compare(0, 9, std::string_view(k9, 9)) == 0) {
       return i;
     }
   }

@@ -1,5 +1,6 @@
 #include "files/logs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/basic.h"
@@ -70,8 +71,9 @@ void SaveBeaconLog(Station& st) {
     st.scr().Write(" | BEACON-LOG=" + name);
     st.files.LogForced = false;
     std::string content;
+    content.reserve(static_cast<size_t>(std::clamp(t.AllCount, 0, kAllSize)) * (kLRecLen + 2));
     for (int i = 1; i <= t.AllCount && i < kAllSize; ++i) {
-      content += RTrim(t.AllList[static_cast<size_t>(i)]) + "\r\n";
+      content.append(RTrimView(t.AllList[static_cast<size_t>(i)])).append("\r\n");
     }
     if (!WriteLog(st, BackupPath(name, "LOGS"), content)) return;
   }
@@ -94,8 +96,9 @@ void SaveTrackHistory(Station& st) {
     st.scr().Write(" | TRACK-HISTORY=" + name);
     f.LogForced = false;
     std::string content;
+    content.reserve(static_cast<size_t>(std::clamp(f.TrackCount, 0, kTrackSize)) * (kPRecLen + 2));
     for (int i = 1; i <= f.TrackCount && i < kTrackSize; ++i) {
-      content += RTrim(f.TrackStore[static_cast<size_t>(i)]) + "\r\n";
+      content.append(RTrimView(f.TrackStore[static_cast<size_t>(i)])).append("\r\n");
     }
     if (!WriteLog(st, BackupPath(name, "HSTS"), content)) return;
   }

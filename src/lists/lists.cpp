@@ -258,11 +258,11 @@ void ShowUpdatedEntry(Station& st, const std::string& kind) {
   auto& l = st.lists;
   const std::string& screen = st.ui.CurrentScreen;
   int index = 0, top = 0, end = 0;
-  if (screen == "LSL" && kind == "Bcn") {
+  if (Equals(screen, "LSL") && Equals(kind, "Bcn")) {
     index = t.LIndex;
     top = l.LatestTop;
     end = l.LatestEnd;
-  } else if (screen == "POSITS" && kind == "Pos") {
+  } else if (Equals(screen, "POSITS") && Equals(kind, "Pos")) {
     index = t.PIndex;
     top = l.PosTop;
     end = l.PosEnd;
@@ -273,9 +273,9 @@ void ShowUpdatedEntry(Station& st, const std::string& kind) {
     st.At(index - top + 6, 1, Left(ListRow(st, index), 80));
     return;
   }
-  if (kind == "Bcn" && st.rx.SameText) return;  // a text heard again is not news
+  if (Equals(kind, "Bcn") && st.rx.SameText) return;  // a text heard again is not news
   std::string_view text;
-  if (kind == "Pos") {
+  if (Equals(kind, "Pos")) {
     if (t.PIndex >= 0 && t.PIndex <= kMaxP + 1) text = t.PList[U(t.PIndex)];
   } else if (t.LIndex >= 0 && t.LIndex <= kMaxL + 1) {
     text = t.LatestList[U(t.LIndex)];

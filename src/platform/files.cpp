@@ -217,14 +217,16 @@ struct DosFiles::Cache {
     for (auto& k : kept) close(k.fd);
   }
   // The open handle of the file now at path, or -1; a handle whose file was
-  // removed or replaced since is closed.
-  int KeptFor(const std::string& path) {
+  // removed or replaced since is closed. *size is its length now.
+  int KeptFor(const std::string& path, off_t* size) {
     for (size_t i = 0; i < kept.size(); ++i) {
       if (kept[i].path != path) continue;
       struct stat held {}, named {};
       if (fstat(kept[i].fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_nlink > 0 &&
-          held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        *size = held.st_size;
         return kept[i].fd;
+      }
       close(kept[i].fd);
       kept.erase(kept.begin() + static_cast<long>(i));
       return -1;
@@ -345,10 +347,8 @@ bool WriteFully(int fd, const std::string& content) {
   return true;
 }
 
-// The whole file through a temporary name and a rename. With keep set the
-// handle stays open (for appending) and goes to *keep.
-bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable,
-                           int* keep) {
+// The whole file through a temporary name and a rename.
+bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable) {
   std::string tmp = p + ".tmp~";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -357,16 +357,9 @@ bool WriteThroughTemporary(const std::string& p, const std::string& content, int
   }
   bool ok = WriteFully(fd, content);
   if (ok && durable && fsync(fd) != 0) ok = false;
-  if (ok && keep) ok = fcntl(fd, F_SETFL, O_APPEND) == 0;
+  if (close(fd) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
-    close(fd);
     unlink(tmp.c_str());
-    if (error) *error = err::kDeviceIo;
-    return false;
-  }
-  if (keep) {
-    *keep = fd;
-  } else if (close(fd) != 0) {
     if (error) *error = err::kDeviceIo;
     return false;
   }
@@ -382,39 +375,69 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
     if (error) *error = e;
     return false;
   }
-  return WriteThroughTemporary(p, content, error, durable, nullptr);
+  return WriteThroughTemporary(p, content, error, durable);
 }
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
-  int e = 0;
-  std::string p = Resolve(dosName, &e);
-  if (p.empty()) {
-    if (error) *error = e;
-    return false;
-  }
   Cache& c = cache();
-  int fd = c.KeptFor(p);
+  off_t size = 0;
+  // A file kept open under its name exactly as written is the one the name
+  // resolves to while it is there, so the folders need not be looked through.
+  std::string p;
+  std::vector<std::string> parts;
+  if (Components(dosName, parts)) {
+    p = root_.empty() ? "." : root_;
+    for (const auto& part : parts) p += "/" + part;
+  }
+  int fd = p.empty() ? -1 : c.KeptFor(p, &size);
+  if (fd < 0) {
+    int e = 0;
+    p = Resolve(dosName, &e);
+    if (p.empty()) {
+      if (error) *error = e;
+      return false;
+    }
+    fd = c.KeptFor(p, &size);
+  }
   if (fd < 0) {
     struct stat sb {};
-    if (stat(p.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
-      int kept = -1;
-      if (!WriteThroughTemporary(p, content, error, false, &kept)) return false;
-      c.Keep(p, kept);
-      return true;
+    if (stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+      return WriteThroughTemporary(p, content, error, false);  // fails as any write there does
     }
     fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // a new file; should the first write fail it is taken away again
+      fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+        return false;
+      }
+      if (!WriteFully(fd, content)) {
+        close(fd);
+        unlink(p.c_str());
+        if (error) *error = err::kDeviceIo;
+        return false;
+      }
+      c.Keep(p, fd);
+      return true;
+    }
     if (fd < 0) {
       // not writable in place: the old content and the new replace it whole
       auto old = ReadAll(dosName, error);
-      return old && WriteThroughTemporary(p, *old + content, error, true, nullptr);
+      return old && WriteThroughTemporary(p, *old + content, error, true);
     }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0) {
+      close(fd);
+      if (error) *error = err::kDeviceIo;
+      return false;
+    }
+    size = opened.st_size;
     c.Keep(p, fd);
   }
-  struct stat before {};
-  const bool sized = fstat(fd, &before) == 0;
   if (!WriteFully(fd, content)) {
     // a part of a write (the disk full) is taken back: the file holds whole writes only
-    if (!sized || ftruncate(fd, before.st_size) != 0) c.Forget(p);
+    if (ftruncate(fd, size) != 0) c.Forget(p);
     if (error) *error = err::kDeviceIo;
     return false;
   }

@@ -34,7 +34,8 @@ bool RxBuffer::Append(std::string_view s) {
 std::string RxBuffer::Take(int n) {
   size_t k = n > 0 ? std::min(static_cast<size_t>(n), data_.size()) : 0;
   auto end = data_.begin() + static_cast<std::ptrdiff_t>(k);
-  std::string out(data_.begin(), end);
+  std::string out(k, '\0');
+  std::copy(data_.begin(), end, out.begin());  // block by block, not byte by byte
   data_.erase(data_.begin(), end);
   return out;
 }

@@ -17,13 +17,13 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view s) { return RTrimView(s).empty(); }
 
 // The text part (column 18 on) of a LATEST entry reads "NEW".
 bool IsNewEntry(std::string_view e) { return e.size() >= 17 && RTrimView(e.substr(17)) == "NEW"; }
 
 bool StatusRowFree(const Station& st) {
-  return st.ui.CurrentScreen != "VIEW" && !st.lists.Hooked && !st.map.BordersOn;
+  return !st.lists.Hooked && !st.map.BordersOn && !Equals(st.ui.CurrentScreen, "VIEW");
 }
 
 void StatusRowLabel(Station& st) {
@@ -31,13 +31,14 @@ void StatusRowLabel(Station& st) {
 }
 
 void ViewBar(Station& st, int colour) {
-  if (st.ui.CurrentScreen == "VIEW") st.RowFrame(24, 24, colour);
+  if (Equals(st.ui.CurrentScreen, "VIEW")) st.RowFrame(24, 24, colour);
 }
 
-bool AcceptedClass(const std::string& c) {
-  static const char* kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
-  for (const char* k : kClasses)
-    if (c == k) return true;
+bool AcceptedClass(std::string_view c) {
+  static constexpr std::string_view kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
+  if (c.size() != 2) return false;
+  for (std::string_view k : kClasses)
+    if (c[0] == k[0] && c[1] == k[1]) return true;
   return false;
 }
 
@@ -51,7 +52,7 @@ bool CheckHeader(Station& st) {
     rx.RxLabel = "No>:";
     return false;
   }
-  rx.FromCall = Left(line, U(rx.FromLen));
+  rx.FromCall.assign(LeftView(line, U(rx.FromLen)));
   if (rx.FromCall.back() == '*') rx.FromCall.pop_back();
   if (rx.FromCall == st.core.MyCall) {
     rx.RxLabel = "My:";  // our own packet, repeated back by the TNC
@@ -71,10 +72,10 @@ bool CheckHeader(Station& st) {
       dest = n;
     }
   }
-  rx.ToClass = Mid(line, dest + 1, 2);
+  rx.ToClass.assign(MidView(line, dest + 1, 2));
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
-  bool accept = Mid(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
+  bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
   accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
            (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
   if (!accept) rx.RxLabel = "To?:";
@@ -89,7 +90,7 @@ void StoreText(Station& st) {
   if (li < 1 || li > kMaxL) return;
   std::string& e = t.LatestList[U(li)];
   rx.SameText = EndsWith(RTrimView(e), RTrimView(rx.InfoText));
-  const bool isId = rx.ToClass == "ID";
+  const bool isId = Equals(rx.ToClass, "ID");
   if (!isId || IsNewEntry(e) || rx.SameText) {
     rx.RxLabel = "BCN:";
     e.assign(rx.SenderKey);
@@ -175,11 +176,11 @@ void HandleTncLine(Station& st, const std::string& raw) {
   rx.CommentPrefix.clear();
   rx.CommentText.clear();
   rx.CommentLen = 0;
-  if (st.ui.CurrentScreen == "VIEW") {
+  if (Equals(st.ui.CurrentScreen, "VIEW")) {
     st.scr().Locate(24, 1);
     st.scr().WriteLine(raw);
   }
-  if (raw.compare(0, 4, "cmd:") == 0 || raw.compare(0, 4, "pms:") == 0) rx.RxLine.erase(0, 4);
+  if (StartsWith(raw, "cmd:") || StartsWith(raw, "pms:")) rx.RxLine.erase(0, 4);
   rx.RxLen = static_cast<int>(rx.RxLine.size());
   if (rx.RxLen > 128) {
     rx.RxLabel = "Long";
@@ -187,7 +188,7 @@ void HandleTncLine(Station& st, const std::string& raw) {
     if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
     if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
       NmeaOnTncPort(st);
-    } else if (rx.RxLine.compare(0, 6, "$GPVTG") == 0) {
+    } else if (StartsWith(rx.RxLine, "$GPVTG")) {
       rx.RxLabel = "LN2:";
       // a GPS on the TNC port speaks for the own station
       const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
@@ -207,7 +208,7 @@ void ProcessTncInput(Station& st) {
     ReadTncLine(st, 1, line);
     HandleTncLine(st, line);
     // a connect anywhere in a burst opens the terminal, not only the last line
-    if (line.compare(0, 8, "*** CONN") == 0) {
+    if (StartsWith(line, "*** CONN")) {
       for (int k = 0; k < 3; ++k) {
         for (double f : {200.0, 700.0, 1500.0}) st.pf.Sound(f, 3);
       }

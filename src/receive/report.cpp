@@ -69,7 +69,7 @@ void WriteAndShow(Station& st) {
   if (i < 0 || i > kMaxP) return;
   PadCutTo(t.PList[U(i)], t.NewRec, kPRecLen);
   if (st.rx.Moved > 1) AddToTrackStore(st);
-  if (st.ui.CurrentScreen == "MAP") {
+  if (Equals(st.ui.CurrentScreen, "MAP")) {
     if (i == t.TrackIndex) {
       const LatLon pos = RecordPosition(t.PList[U(i)]);
       float lat, lon;
@@ -99,8 +99,13 @@ void MovementCheck(Station& st) {
   const char sym = At(rec, 44);
   // weather and direction-finding data are always logged
   if (st.cfg.FilterOn && (sym == '_' || sym == '\\')) rx.Moved = 2;
-  if (std::fabs(PositionVal(Field(rec, 26, 32)) - PositionVal(Field(old, 26, 32))) > rx.Moved) rx.Moved = 2;
-  if (std::fabs(PositionVal(Field(rec, 35, 42)) - PositionVal(Field(old, 35, 42))) > rx.Moved) rx.Moved = 2;
+  // the same text is the same value: no move, and no need to read it
+  auto moved = [&](size_t a, size_t b) {
+    const std::string_view now = Field(rec, a, b), before = Field(old, a, b);
+    return now != before && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
+  };
+  if (moved(26, 32)) rx.Moved = 2;
+  if (moved(35, 42)) rx.Moved = 2;
   if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
 }
 }  // namespace
@@ -208,10 +213,11 @@ void DecodeTimeStamped(Station& st) {
     rec += st.core.TimeStampSp;
     rec += info;
     rec.resize(kPRecLen, ' ');
-    rx.CommentPrefix = Left(info, 7) + "/";
+    rx.CommentPrefix.assign(LeftView(info, 7));
+    rx.CommentPrefix += '/';
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   }
-  if (t.NewRec.find_first_not_of(' ') == std::string::npos) return;
+  if (RTrimView(t.NewRec).empty()) return;
   StoreReport(st);
   rx.NoComment = false;
 }
