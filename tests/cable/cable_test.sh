@@ -37,7 +37,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 xdotool search --pid "$trov_pid" --name '^TROV$' > /dev/null 2>&1 ||
-  { fail "no TROV window"; cat "$work/trov.out" "$work/trov.err"; exit 1; }
+  { fail "no TROV window"; kill -0 "$trov_pid" 2> /dev/null || { wait "$trov_pid"; echo "the station ended with $?"; }
+    sleep 0.5; cat "$work/trov.out" "$work/trov.err"; exit 1; }
 touch "$work/go"
 
 # While the cable is out: five pictures asked of the station, each there
