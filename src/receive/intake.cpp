@@ -19,8 +19,6 @@ size_t U(int i) { return static_cast<size_t>(i); }
 
 bool IsBlank(std::string_view s) { return RTrimView(s).empty(); }
 
-// The text part (column 18 on) of a LATEST entry reads "NEW".
-bool IsNewEntry(std::string_view e) { return e.size() >= 17 && RTrimView(e.substr(17)) == "NEW"; }
 
 bool StatusRowFree(const Station& st) {
   return !st.lists.Hooked && !st.map.BordersOn && !Equals(st.ui.CurrentScreen, "VIEW");
