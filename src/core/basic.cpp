@@ -165,7 +165,7 @@ size_t Instr(size_t start, std::string_view s, std::string_view what) {
   if (start < 1) start = 1;
   if (start > s.size() + 1) return 0;
   if (what.empty()) return start <= s.size() ? start : 0;
-  size_t p = s.find(what, start - 1);
+  size_t p = what.size() == 1 ? s.find(what[0], start - 1) : s.find(what, start - 1);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
