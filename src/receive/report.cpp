@@ -131,7 +131,7 @@ bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, floa
 
 bool IsNewEntry(std::string_view e) {
   // the three letters first: the blanks after them are only looked at then
-  return e.size() >= 20 && e.compare(17, 3, "NEW") == 0 && RTrimView(e.substr(20)).empty();
+  return e.size() >= 20 && e.compare(17, 3, "NEW") == 0 && AllBlanks(e.substr(20));
 }
 
 void NormaliseObject(Station& st) {
@@ -226,7 +226,7 @@ void DecodeTimeStamped(Station& st) {
     rx.CommentPrefix += '/';
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   }
-  if (RTrimView(t.NewRec).empty()) return;
+  if (AllBlanks(t.NewRec)) return;
   StoreReport(st);
   rx.NoComment = false;
 }
