@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
