@@ -105,6 +105,19 @@ std::string Upper(std::string_view s) {
   return r;
 }
 
+bool AllBlanks(std::string_view s) {
+  // from the front: a record that holds anything holds it there
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != kEightBlanks) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] != ' ') return false;
+  return true;
+}
+
 std::string_view RTrimView(std::string_view s) {
   size_t n = s.size();
   // records end in long runs of blanks: eight at a time first
@@ -164,7 +177,7 @@ size_t Instr(size_t start, std::string_view s, std::string_view what) {
   if (start < 1) start = 1;
   if (start > s.size() + 1) return 0;
   if (what.empty()) return start <= s.size() ? start : 0;
-  size_t p = s.find(what, start - 1);
+  size_t p = what.size() == 1 ? s.find(what[0], start - 1) : s.find(what, start - 1);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 

@@ -31,6 +31,8 @@ inline std::string NumPrint(double x) { return NumText(x) + " "; }
 // ---- text helpers ----
 std::string Upper(std::string_view s);
 std::string RTrim(std::string_view s);
+// True when s holds blanks only (or nothing).
+bool AllBlanks(std::string_view s);
 // RTrim as a view into s.
 std::string_view RTrimView(std::string_view s);
 bool EndsWith(std::string_view s, std::string_view tail);

@@ -21,6 +21,8 @@ int HexDigit(char c) {
 
 namespace {
 std::string Digits3(int n) {
+  if (n >= 0 && n <= 999)
+    return {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
   char b[16];
   std::snprintf(b, sizeof b, "%03d", n);
   return b;

@@ -27,12 +27,13 @@ bool IsDir(const std::string& p) {
   return stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
 }
 
-// The entry of dir whose name equals want without regard to case, or want
-// itself, by reading the folder.
-std::string ScanFor(const std::string& dir, const std::string& want) {
+// The entry of dir whose name equals want without regard to case, by reading
+// the folder; none when there is none.
+std::optional<std::string> ScanFor(const std::string& dir, const std::string& want) {
   DIR* d = opendir(dir.c_str());
-  if (!d) return want;
-  std::string lw = Lower(want), found = want;
+  if (!d) return std::nullopt;
+  std::string lw = Lower(want);
+  std::optional<std::string> found;
   while (dirent* e = readdir(d)) {
     if (Lower(e->d_name) == lw) {
       found = e->d_name;
@@ -57,10 +58,11 @@ class FolderNames {
     if (fd_ >= 0) close(fd_);
   }
 
-  std::string Match(const std::string& dir, const std::string& want) {
+  // The entry of dir equal to want without regard to case; none when there is none.
+  std::optional<std::string> Match(const std::string& dir, const std::string& want) {
     Drain();
     struct stat sb {};
-    if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return want;
+    if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return std::nullopt;
     Folder* f = nullptr;
     for (size_t i = 0; i < folders_.size(); ++i) {
       if (folders_[i].path != dir) continue;
@@ -74,7 +76,7 @@ class FolderNames {
     if (!f) f = Load(dir, sb);
     if (!f) return ScanFor(dir, want);
     auto it = f->names.find(Lower(want));
-    if (it == f->names.end() || it->second.empty()) return want;
+    if (it == f->names.end() || it->second.empty()) return std::nullopt;
     if (it->second.size() == 1) return it->second[0];
     return ScanFor(dir, want);  // several spellings: the folder's own order decides, as before
   }
@@ -171,11 +173,16 @@ class FolderNames {
   std::vector<Folder> folders_;
 };
 
-// The entry of dir whose name equals want without regard to case, or want itself.
-std::string MatchEntry(const std::string& dir, const std::string& want, FolderNames& folders) {
+// The entry of dir whose name equals want without regard to case, or want
+// itself; *found tells which.
+std::string MatchEntry(const std::string& dir, const std::string& want, FolderNames& folders,
+                       bool* found) {
   std::string exact = dir + "/" + want;
+  *found = true;
   if (access(exact.c_str(), F_OK) == 0) return want;
-  return folders.Match(dir, want);
+  auto match = folders.Match(dir, want);
+  *found = match.has_value();
+  return match ? *match : want;
 }
 
 // The components of a DOS name below the root: drive and leading "\" dropped,
@@ -265,6 +272,11 @@ DosFiles::Cache& DosFiles::cache() const {
 }
 
 std::string DosFiles::Resolve(const std::string& dosName, int* error) const {
+  bool found = false;
+  return Resolve(dosName, error, &found);
+}
+
+std::string DosFiles::Resolve(const std::string& dosName, int* error, bool* found) const {
   std::vector<std::string> parts;
   if (!Components(dosName, parts)) {
     if (error) *error = err::kBadFileName;
@@ -273,7 +285,7 @@ std::string DosFiles::Resolve(const std::string& dosName, int* error) const {
   std::string path = root_.empty() ? "." : root_;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    std::string name = MatchEntry(path, parts[i], cache().folders);
+    std::string name = MatchEntry(path, parts[i], cache().folders, found);
     std::string next = path + "/" + name;
     if (!last && !IsDir(next)) {
       if (error) *error = err::kPathNotFound;
@@ -390,9 +402,10 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     for (const auto& part : parts) p += "/" + part;
   }
   int fd = p.empty() ? -1 : c.KeptFor(p, &size);
+  bool found = true;
   if (fd < 0) {
     int e = 0;
-    p = Resolve(dosName, &e);
+    p = Resolve(dosName, &e, &found);
     if (p.empty()) {
       if (error) *error = e;
       return false;
@@ -400,18 +413,32 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     fd = c.KeptFor(p, &size);
   }
   if (fd < 0) {
-    struct stat sb {};
-    if (stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
-      return WriteThroughTemporary(p, content, error, false);  // fails as any write there does
+    // a name the folder does not have is made at once, without asking again
+    auto create = [&]() { return open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+    bool created = false;
+    if (!found) {
+      fd = create();
+      created = fd >= 0;
     }
-    fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // a new file; should the first write fail it is taken away again
-      fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
-        return false;
+    if (fd < 0 && (found || errno == EEXIST)) {
+      fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        fd = create();
+        created = fd >= 0;
+      } else if (fd < 0 && errno == EISDIR) {
+        return WriteThroughTemporary(p, content, error, false);  // fails as any write there does
+      } else if (fd < 0) {
+        // not writable in place: the old content and the new replace it whole
+        auto old = ReadAll(dosName, error);
+        return old && WriteThroughTemporary(p, *old + content, error, true);
       }
+    }
+    if (fd < 0) {
+      if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+      return false;
+    }
+    if (created) {
+      // should the first write fail the new file is taken away again
       if (!WriteFully(fd, content)) {
         close(fd);
         unlink(p.c_str());
@@ -420,11 +447,6 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
       }
       c.Keep(p, fd);
       return true;
-    }
-    if (fd < 0) {
-      // not writable in place: the old content and the new replace it whole
-      auto old = ReadAll(dosName, error);
-      return old && WriteThroughTemporary(p, *old + content, error, true);
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0) {

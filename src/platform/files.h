@@ -58,6 +58,8 @@ class DosFiles {
   bool MakeDir(const std::string& dosName) const;
 
  private:
+  // Resolve telling also whether the last name was found on disk.
+  std::string Resolve(const std::string& dosName, int* error, bool* found) const;
   struct Cache;  // handles kept open for appends, folder listings
   Cache& cache() const;
   std::string root_;

@@ -17,10 +17,6 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-bool IsBlank(std::string_view s) { return RTrimView(s).empty(); }
-
-// The text part (column 18 on) of a LATEST entry reads "NEW".
-bool IsNewEntry(std::string_view e) { return e.size() >= 17 && RTrimView(e.substr(17)) == "NEW"; }
 
 bool StatusRowFree(const Station& st) {
   return !st.lists.Hooked && !st.map.BordersOn && !Equals(st.ui.CurrentScreen, "VIEW");
@@ -143,8 +139,8 @@ void Dispatch(Station& st) {
   t.NewRec.assign(kPRecLen, ' ');
   if (c == '[' || c == '@') DecodeGridSquare(st);
   DecodeTimeStamped(st);
-  if (IsBlank(t.NewRec)) DecodeEmbedded(st);
-  if (!IsBlank(t.NewRec)) {
+  if (AllBlanks(t.NewRec)) DecodeEmbedded(st);
+  if (!AllBlanks(t.NewRec)) {
     ViewBar(st, 14);
     return;
   }

@@ -13,16 +13,16 @@ namespace trov {
 
 bool HandleQuery(Station& st) {
   const std::string& info = st.rx.InfoText;
-  if (Upper(Left(info, 6)) == "?TROV?") {
+  if (Upper(LeftView(info, 6)) == "?TROV?") {
     RescheduleForQuery(st, 1);
     return true;
   }
-  if (Left(info, 4) == "?WX?") {
+  if (StartsWith(info, "?WX?")) {
     // brought forward only: a stream of queries must not keep the position back
     st.tx.PositNextTime = std::min(st.tx.PositNextTime, st.Clock() + st.pf.Random() * 10);
     return true;
   }
-  return Left(info, 6) == "Ping! ";  // a connection test: nothing to store or answer
+  return StartsWith(info, "Ping! ");  // a connection test: nothing to store or answer
 }
 
 void EchoNewText(Station& st) {

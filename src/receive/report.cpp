@@ -129,16 +129,25 @@ bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, floa
   return true;
 }
 
+bool IsNewEntry(std::string_view e) {
+  // the three letters first: the blanks after them are only looked at then
+  return e.size() >= 20 && e.compare(17, 3, "NEW") == 0 && AllBlanks(e.substr(20));
+}
+
 void NormaliseObject(Station& st) {
   auto& rx = st.rx;
-  const std::string info(Info(st));
-  const std::string header = rx.InfoPos > rx.FromLen
-                                 ? Mid(rx.RxLine, static_cast<size_t>(rx.FromLen) + 1,
-                                       static_cast<size_t>(rx.InfoPos - rx.FromLen))
-                                 : std::string();
-  rx.FromKey = StationKey(Left(info, 9));
-  rx.RxLine = rx.FromKey + header + Mid(info, 10) + Blanks(80);
+  const std::string_view info = Info(st);
+  const std::string_view header = rx.InfoPos > rx.FromLen
+                                      ? MidView(rx.RxLine, static_cast<size_t>(rx.FromLen) + 1,
+                                                static_cast<size_t>(rx.InfoPos - rx.FromLen))
+                                      : std::string_view();
+  rx.FromKey = StationKey(LeftView(info, 9));
+  // put together beside the line, which the views still read
+  std::string line;
+  line.reserve(rx.FromKey.size() + header.size() + info.size() + 80);
+  line.append(rx.FromKey).append(header).append(MidView(info, 10)).append(80, ' ');
   rx.InfoPos = static_cast<int>(rx.FromKey.size() + header.size());
+  rx.RxLine.swap(line);
   // the reporter, so the stored record shows who reported the object last
   PutCols(rx.RxLine, static_cast<size_t>(rx.InfoPos) + 59, "<" + Right("   " + rx.FromCall, 3) + ">");
 }
@@ -217,7 +226,7 @@ void DecodeTimeStamped(Station& st) {
     rx.CommentPrefix += '/';
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   }
-  if (RTrimView(t.NewRec).empty()) return;
+  if (AllBlanks(t.NewRec)) return;
   StoreReport(st);
   rx.NoComment = false;
 }
@@ -270,7 +279,7 @@ void StoreReport(Station& st) {
   const int li = t.LIndex;
   if (li > 0 && li <= kMaxL) {
     std::string& e = t.LatestList[U(li)];
-    if (e.size() >= 17 && RTrimView(std::string_view(e).substr(17)) == "NEW") {
+    if (IsNewEntry(e)) {
       rx.InfoText = rx.CommentText;
       t.NewRec.assign(kPRecLen, ' ');
     }

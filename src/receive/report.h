@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace trov {
 
@@ -14,6 +15,9 @@ struct ViewState;
 void NormaliseObject(Station& st);
 // A bare position-fix body becomes a "$GPGGA," sentence; true when it did.
 bool NormaliseNmea(Station& st);
+
+// The text part (column 18 on) of a LATEST entry reads "NEW".
+bool IsNewEntry(std::string_view e);
 
 // ---- the decoders, in the order the intake calls them ----
 // Each leaves NewRec non-blank when it stored a report.

@@ -55,6 +55,30 @@ TEST(Basic, ColumnsAreOneBasedAndBlankPastTheEnd) {
   EXPECT_EQ(Instr(9, "a:b", ":"), 0u);
 }
 
+// The blank scans go eight characters at a time; a mark at any place and any
+// length around the word size must still be seen.
+TEST(Basic, BlankScansSeeAMarkAnywhere) {
+  for (size_t n = 0; n <= 20; ++n) {
+    for (size_t mark = 0; mark <= n; ++mark) {  // mark == n: all blanks
+      std::string s(n, ' ');
+      if (mark < n) s[mark] = 'x';
+      EXPECT_EQ(AllBlanks(s), mark == n) << n << " " << mark;
+      EXPECT_EQ(RTrimView(s).size(), mark == n ? 0 : mark + 1) << n << " " << mark;
+      EXPECT_EQ(RTrim(s + "y" + std::string(n, ' ')), s + "y") << n;
+    }
+  }
+  // from column 0 (read as a blank) and past the end
+  EXPECT_EQ(Cols("ABC", 0, 2), " AB");
+  EXPECT_EQ(Cols("ABC", 4, 6), "   ");
+  EXPECT_EQ(Cols("ABC", 3, 2), "");
+  std::string rec = "0123456789";
+  PadCutTo(rec, std::string_view(rec).substr(4, 3), 5);  // a part of itself
+  EXPECT_EQ(rec, "456  ");
+  EXPECT_EQ(Two(7) + Two(42) + Two(-3) + Two(123), "0742-3123");
+  EXPECT_EQ(Instr(1, "ab>cd>", ">"), 3u);
+  EXPECT_EQ(Instr(4, "ab>cd>", ">"), 6u);
+}
+
 TEST(Basic, ColumnValueIsValOfTheColumns) {
   // The field reader must give Val's value to the last bit, for the fields
   // it reads itself and for those it hands on.
