@@ -217,52 +217,45 @@ bool Components(const std::string& dosName, std::vector<std::string>& parts) {
 }  // namespace
 
 struct DosFiles::Cache {
-  Cache() = default;
-  Cache(const Cache&) = delete;
-  Cache& operator=(const Cache&) = delete;
-  ~Cache() {
-    for (auto& k : kept) close(k.fd);
+  // What the last appends left in a few files: the next append to the same
+  // file need not read it back. Trusted only while the file on disk is the one
+  // written then, unchanged (same file, length and time).
+  struct Known {
+    std::string path;
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    std::string content;
+  };
+  static bool Same(const Known& k, const struct stat& sb) {
+    return k.dev == sb.st_dev && k.ino == sb.st_ino && k.size == sb.st_size &&
+           k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
   }
-  // The open handle of the file now at path, or -1; a handle whose file was
-  // removed or replaced since is closed. *size is its length now.
-  int KeptFor(const std::string& path, off_t* size) {
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (kept[i].path != path) continue;
-      struct stat held {}, named {};
-      if (fstat(kept[i].fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_nlink > 0 &&
-          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-        *size = held.st_size;
-        return kept[i].fd;
-      }
-      close(kept[i].fd);
-      kept.erase(kept.begin() + static_cast<long>(i));
-      return -1;
-    }
-    return -1;
+  const std::string* KnownContent(const std::string& path, const struct stat& sb) const {
+    for (const auto& k : known)
+      if (k.path == path && Same(k, sb)) return &k.content;
+    return nullptr;
+  }
+  void Remember(const std::string& path, std::string content, const struct stat& sb) {
+    Forget(path);
+    // a log of a minute is small; anything larger is read again when needed
+    if (content.size() > kMaxKnownBytes) return;
+    if (known.size() >= kMaxKnown) known.erase(known.begin());  // the logs of different folders take turns
+    known.push_back({path, sb.st_dev, sb.st_ino, sb.st_size, sb.st_mtim, std::move(content)});
   }
   void Forget(const std::string& path) {
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (kept[i].path != path) continue;
-      close(kept[i].fd);
-      kept.erase(kept.begin() + static_cast<long>(i));
-      return;
+    for (size_t i = 0; i < known.size(); ++i) {
+      if (known[i].path == path) {
+        known.erase(known.begin() + static_cast<long>(i));
+        return;
+      }
     }
-  }
-  void Keep(const std::string& path, int fd) {
-    // a few at a time: the logs of different folders take turns
-    if (kept.size() >= kMaxKept) {
-      close(kept.front().fd);
-      kept.erase(kept.begin());
-    }
-    kept.push_back({path, fd});
   }
 
-  static constexpr size_t kMaxKept = 4;
-  struct Kept {
-    std::string path;
-    int fd;
-  };
-  std::vector<Kept> kept;
+  static constexpr size_t kMaxKnown = 4;
+  static constexpr size_t kMaxKnownBytes = 1 << 20;
+  std::vector<Known> known;
   FolderNames folders;
 };
 
@@ -359,8 +352,10 @@ bool WriteFully(int fd, const std::string& content) {
   return true;
 }
 
-// The whole file through a temporary name and a rename.
-bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable) {
+// The whole file through a temporary name and a rename; *written (if given)
+// describes the file as written.
+bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable,
+                           struct stat* written = nullptr) {
   std::string tmp = p + ".tmp~";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -369,6 +364,7 @@ bool WriteThroughTemporary(const std::string& p, const std::string& content, int
   }
   bool ok = WriteFully(fd, content);
   if (ok && durable && fsync(fd) != 0) ok = false;
+  if (ok && written && fstat(fd, written) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
     unlink(tmp.c_str());
@@ -392,8 +388,7 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
   Cache& c = cache();
-  off_t size = 0;
-  // A file kept open under its name exactly as written is the one the name
+  // A file remembered under its name exactly as written is the one the name
   // resolves to while it is there, so the folders need not be looked through.
   std::string p;
   std::vector<std::string> parts;
@@ -401,68 +396,48 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     p = root_.empty() ? "." : root_;
     for (const auto& part : parts) p += "/" + part;
   }
-  int fd = p.empty() ? -1 : c.KeptFor(p, &size);
-  bool found = true;
-  if (fd < 0) {
+  struct stat sb {};
+  const std::string* known = nullptr;
+  if (!p.empty() && stat(p.c_str(), &sb) == 0) known = c.KnownContent(p, sb);
+  bool exists = known != nullptr;
+  if (!known) {
     int e = 0;
+    bool found = true;
     p = Resolve(dosName, &e, &found);
     if (p.empty()) {
       if (error) *error = e;
       return false;
     }
-    fd = c.KeptFor(p, &size);
+    // a name the folder does not have needs no further look
+    exists = found && stat(p.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode);
+    if (exists) known = c.KnownContent(p, sb);
   }
-  if (fd < 0) {
-    // a name the folder does not have is made at once, without asking again
-    auto create = [&]() { return open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
-    bool created = false;
-    if (!found) {
-      fd = create();
-      created = fd >= 0;
+  // The whole file is replaced at once, so a kill leaves the old version or
+  // the new one, never a part; the old one is kept safe on the disk first.
+  std::string whole;
+  bool durable = false;
+  if (known) {
+    whole.reserve(known->size() + content.size());
+    whole.append(*known).append(content);
+    durable = true;
+  } else if (exists) {
+    int e = 0;
+    if (auto old = ReadAll(dosName, &e)) {
+      whole = std::move(*old);
+      whole += content;
+      durable = true;
+    } else {
+      whole = content;  // unreadable: replaced by the new content alone
     }
-    if (fd < 0 && (found || errno == EEXIST)) {
-      fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) {
-        fd = create();
-        created = fd >= 0;
-      } else if (fd < 0 && errno == EISDIR) {
-        return WriteThroughTemporary(p, content, error, false);  // fails as any write there does
-      } else if (fd < 0) {
-        // not writable in place: the old content and the new replace it whole
-        auto old = ReadAll(dosName, error);
-        return old && WriteThroughTemporary(p, *old + content, error, true);
-      }
-    }
-    if (fd < 0) {
-      if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
-      return false;
-    }
-    if (created) {
-      // should the first write fail the new file is taken away again
-      if (!WriteFully(fd, content)) {
-        close(fd);
-        unlink(p.c_str());
-        if (error) *error = err::kDeviceIo;
-        return false;
-      }
-      c.Keep(p, fd);
-      return true;
-    }
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0) {
-      close(fd);
-      if (error) *error = err::kDeviceIo;
-      return false;
-    }
-    size = opened.st_size;
-    c.Keep(p, fd);
+  } else {
+    whole = content;
   }
-  if (!WriteFully(fd, content)) {
-    // a part of a write (the disk full) is taken back: the file holds whole writes only
-    if (ftruncate(fd, size) != 0) c.Forget(p);
-    if (error) *error = err::kDeviceIo;
+  struct stat written {};
+  if (!WriteThroughTemporary(p, whole, error, durable, &written)) {
+    c.Forget(p);
     return false;
   }
+  c.Remember(p, std::move(whole), written);
   return true;
 }
 

@@ -46,10 +46,10 @@ class DosFiles {
   // logs under new names skip that wait.
   bool WriteAtomic(const std::string& dosName, const std::string& content, int* error = nullptr,
                    bool durable = true) const;
-  // Adds content behind what the file holds, creating the file if need be (a
-  // write that fails is taken back). The handle stays open, so the next append
-  // to the same file neither opens nor rereads it. Writes are not buffered
-  // here: a reader, or a kill, finds everything appended so far.
+  // Adds content behind what the file holds. The whole file is written
+  // through a temporary name, so a kill leaves the old or the new version and
+  // never a part; what it held is remembered from the last append, so it is
+  // not read back while the file on disk is still the one written then.
   bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
   bool Delete(const std::string& dosName) const;
   bool Rename(const std::string& fromDos, const std::string& toDos) const;

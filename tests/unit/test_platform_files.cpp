@@ -58,8 +58,9 @@ TEST(DosFiles, WildcardsListRenameDelete) {
   EXPECT_FALSE(DosWildcardMatch("TK*.HST", "TK231200.LOG"));
 }
 
-// Appends go through a handle kept open; it must still follow the file that
-// the name stands for when others remove or replace it meanwhile.
+// Appends remember what the file held after the last one; they must still
+// follow the file that the name stands for when others remove or replace it
+// meanwhile.
 TEST(DosFiles, AppendsFollowTheFileTheNameStandsFor) {
   TempDir d;
   d.Write("LOGS/.keep", "");
