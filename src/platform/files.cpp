@@ -254,7 +254,7 @@ struct DosFiles::Cache {
   }
 
   static constexpr size_t kMaxKnown = 4;
-  static constexpr size_t kMaxKnownBytes = 1 << 20;
+  static constexpr size_t kMaxKnownBytes = 256 * 1024;
   std::vector<Known> known;
   FolderNames folders;
 };
