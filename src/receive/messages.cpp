@@ -128,6 +128,14 @@ void MarkAcknowledged(Station& st, const std::string& sender9, const std::string
   }
 }
 
+namespace {
+// The acknowledgement to a sender: its call is as heard, so it goes out as
+// plain text only, still nine columns wide.
+std::string AnswerLine(const std::string& sender9, const std::string& reply) {
+  return PadCut(ConverseText(sender9), 9) + ConverseText(reply);
+}
+}  // namespace
+
 void ReceiveMessage(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
@@ -159,7 +167,7 @@ void ReceiveMessage(Station& st) {
     const int count = static_cast<int>(t.MsgInDupes[U(dupe)] += 1);
     rx.RxLabel = "DUPE[" + std::to_string(count) + "] " + Left(line, 70);
     // the sender missed our acknowledgement: it goes again now and in 30 s
-    st.core.PendingAck = sender9 + reply;
+    st.core.PendingAck = AnswerLine(sender9, reply);
     st.core.PendingAckTime = st.Clock();
     if (count > 3) {
       st.Tone(500, 2);
@@ -184,7 +192,7 @@ void ReceiveMessage(Station& st) {
     }
     st.Tone(1000, 3);
   }
-  SendTnc(st, sender9 + reply);
+  SendTnc(st, AnswerLine(sender9, reply));
 }
 
 void ShowMessages(Station& st) {

@@ -17,18 +17,6 @@
 
 namespace trov {
 
-namespace {
-size_t U(int i) { return static_cast<size_t>(i); }
-
-bool Forced(const Station& st) { return st.ui.CommandKey == "X"; }
-
-double Grow(const Station& st, double period, double factor) {
-  return std::min(factor * period + 2, static_cast<double>(st.cfg.MaxPeriod));
-}
-
-// A line for converse mode without control characters: a Ctrl-C inside a
-// text (a heard object retransmitted, a record an instrument wrote) would put
-// the TNC in command mode and make the rest of the line a TNC command.
 std::string ConverseText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -37,6 +25,15 @@ std::string ConverseText(std::string_view text) {
     if (c >= 32 && c != 127) out += ch;
   }
   return out;
+}
+
+namespace {
+size_t U(int i) { return static_cast<size_t>(i); }
+
+bool Forced(const Station& st) { return st.ui.CommandKey == "X"; }
+
+double Grow(const Station& st, double period, double factor) {
+  return std::min(factor * period + 2, static_cast<double>(st.cfg.MaxPeriod));
 }
 
 // The notice area at the right of row 1.

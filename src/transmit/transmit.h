@@ -2,10 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace trov {
 
 struct Station;
+
+// A line for converse mode without control characters: a Ctrl-C inside a
+// text (a heard object retransmitted, a record an instrument wrote, a call
+// heard on the air) would put the TNC in command mode and make the rest of
+// the line a TNC command.
+std::string ConverseText(std::string_view text);
 
 // Sends whatever is due: beacon, position, objects, messages. CommandKey "X"
 // forces everything once without lengthening the periods.
