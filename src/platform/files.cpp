@@ -22,6 +22,17 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// content from byte from on, written at that offset of the file.
+bool WriteAt(int fd, const std::string& content, size_t from) {
+  while (from < content.size()) {
+    const ssize_t w = pwrite(fd, content.data() + from, content.size() - from, static_cast<off_t>(from));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return false;
+    from += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 bool IsDir(const std::string& p) {
   struct stat sb {};
   return stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
@@ -161,8 +172,12 @@ class FolderNames {
             Drop(i);
           } else if (!name.empty() && (ev->mask & (IN_CREATE | IN_MOVED_TO))) {
             Add(f, name);
-          } else if (!name.empty() && (ev->mask & (IN_DELETE | IN_MOVED_FROM))) {
+          } else if (!name.empty() && (ev->mask & IN_DELETE)) {
             Remove(f, name);
+          } else if (!name.empty() && (ev->mask & IN_MOVED_FROM)) {
+            // two names swapped report each as moved away and back
+            struct stat sb {};
+            if (lstat((f.path + "/" + name).c_str(), &sb) != 0) Remove(f, name);
           }
         }
       }
@@ -253,9 +268,84 @@ struct DosFiles::Cache {
     }
   }
 
+  // One spare file per log folder, holding an earlier version of the log
+  // last written there. The next append to that log only adds the missing
+  // tail to the spare and swaps the two names at once: the log's name always
+  // stands for a complete version, no file is created or deleted, and the
+  // bytes already written are never written over.
+  struct Spare {
+    std::string dir, path;
+    std::string of;  // the log it holds an earlier version of
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+  };
+  static bool SameFile(const Spare& k, const struct stat& sb) {
+    return k.dev == sb.st_dev && k.ino == sb.st_ino && k.size == sb.st_size &&
+           k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
+  }
+  Spare* SpareIn(const std::string& dir) {
+    for (auto& sp : spares)
+      if (sp.dir == dir) return &sp;
+    return nullptr;
+  }
+  void KeepSpare(const std::string& dir, const std::string& path, const std::string& of, const struct stat& sb) {
+    Spare* sp = SpareIn(dir);
+    if (!sp) {
+      if (spares.size() >= kMaxSpares) return;
+      spares.push_back({dir, path, {}, 0, 0, 0, {}});
+      sp = &spares.back();
+    }
+    sp->path = path;
+    sp->of = of;
+    sp->dev = sb.st_dev;
+    sp->ino = sb.st_ino;
+    sp->size = sb.st_size;
+    sp->mtime = sb.st_mtim;
+  }
+  // Grows the log at p (now as sb says) to whole through its folder's spare:
+  // only the tail the spare lacks is written, then the two names swap.
+  bool Grow(Spare& sp, const std::string& p, const struct stat& sb, const std::string& whole,
+            struct stat* written) {
+    if (sp.of != p || sp.size > static_cast<off_t>(whole.size())) return false;
+    const int fd = open(sp.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat now {};
+    bool ok = fstat(fd, &now) == 0 && SameFile(sp, now);
+    ok = ok && WriteAt(fd, whole, static_cast<size_t>(sp.size));
+    if (ok && fstat(fd, written) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (ok && renameat2(AT_FDCWD, sp.path.c_str(), AT_FDCWD, p.c_str(), RENAME_EXCHANGE) != 0) {
+      if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) noSpares = true;  // a file system without the swap
+      ok = false;
+    }
+    if (!ok) return false;
+    // the spare's name now holds the version the log had
+    sp.dev = sb.st_dev;
+    sp.ino = sb.st_ino;
+    sp.size = sb.st_size;
+    sp.mtime = sb.st_mtim;
+    return true;
+  }
+  // What the spare holds is not known any more; the name stays ours.
+  void DropSpare(const std::string& dir) {
+    if (Spare* sp = SpareIn(dir)) sp->of.clear();
+  }
+  Cache() = default;
+  Cache(const Cache&) = delete;
+  Cache& operator=(const Cache&) = delete;
+  ~Cache() {
+    // the spares only serve this run's appends
+    for (const auto& sp : spares) unlink(sp.path.c_str());
+  }
+
   static constexpr size_t kMaxKnown = 4;
   static constexpr size_t kMaxKnownBytes = 256 * 1024;
+  static constexpr size_t kMaxSpares = 4;
   std::vector<Known> known;
+  std::vector<Spare> spares;
+  bool noSpares = false;
   FolderNames folders;
 };
 
@@ -373,6 +463,45 @@ bool WriteThroughTemporary(const std::string& p, const std::string& content, int
   }
   return true;
 }
+
+constexpr const char* kSpareName = "spare.tmp~";
+
+std::string DirOf(const std::string& p) {
+  const size_t k = p.rfind('/');
+  return k == std::string::npos ? std::string(".") : p.substr(0, k);
+}
+
+// A file under a name its folder does not have: written without a name, then
+// named at once, so the name never stands for a part of it. false when the
+// system cannot (the caller then goes through a temporary name).
+bool WriteUnderNewName(const std::string& p, const std::string& content, struct stat* written) {
+  const int fd = open(DirOf(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteFully(fd, content) && fstat(fd, written) == 0;
+  if (ok) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    ok = linkat(AT_FDCWD, self, AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+// The folder's spare made a copy of content. It is written over in place and
+// only cut where it was longer: freeing its blocks each time would cost more
+// than writing them (and a discard on some disks).
+bool WriteSpare(const std::string& path, const std::string& content, struct stat* sb) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  bool ok = fstat(fd, sb) == 0 && S_ISREG(sb->st_mode);
+  ok = ok && WriteAt(fd, content, 0);
+  if (ok && sb->st_size > static_cast<off_t>(content.size()) &&
+      ftruncate(fd, static_cast<off_t>(content.size())) != 0)
+    ok = false;
+  if (ok && fstat(fd, sb) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
 }  // namespace
 
 bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& content, int* error,
@@ -433,6 +562,29 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     whole = content;
   }
   struct stat written {};
+  const std::string dir = DirOf(p);
+  // Through the spare nothing is synced: the swap never writes over bytes
+  // already on the disk, so what a power cut can cost is the newest records,
+  // not the older ones.
+  if (Cache::Spare* sp = c.SpareIn(dir); sp && known && sp->of == p) {
+    if (c.Grow(*sp, p, sb, whole, &written)) {
+      c.Remember(p, std::move(whole), written);
+      return true;
+    }
+    c.DropSpare(dir);
+  }
+  if (!exists && WriteUnderNewName(p, whole, &written)) {
+    // a copy in the folder's spare for the next append to this log
+    struct stat ss {};
+    const std::string spare = dir + "/" + kSpareName;
+    if (!c.noSpares && WriteSpare(spare, whole, &ss)) {
+      c.KeepSpare(dir, spare, p, ss);
+    } else {
+      c.DropSpare(dir);
+    }
+    c.Remember(p, std::move(whole), written);
+    return true;
+  }
   if (!WriteThroughTemporary(p, whole, error, durable, &written)) {
     c.Forget(p);
     return false;

@@ -46,10 +46,13 @@ class DosFiles {
   // logs under new names skip that wait.
   bool WriteAtomic(const std::string& dosName, const std::string& content, int* error = nullptr,
                    bool durable = true) const;
-  // Adds content behind what the file holds. The whole file is written
-  // through a temporary name, so a kill leaves the old or the new version and
-  // never a part; what it held is remembered from the last append, so it is
-  // not read back while the file on disk is still the one written then.
+  // Adds content behind what the file holds; a kill leaves the old or the new
+  // version and never a part. A new file is written unnamed and then named; a
+  // file that grows again is brought up to date in its folder's spare
+  // ("spare.tmp~", an earlier version of it) and the two names are swapped at
+  // once. What it held is remembered from the last append, so it is not read
+  // back while the file on disk is still the one written then; anything else
+  // goes whole through a temporary name as WriteAtomic does.
   bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
   bool Delete(const std::string& dosName) const;
   bool Rename(const std::string& fromDos, const std::string& toDos) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/files.h"
 #include "support.h"
@@ -89,6 +90,59 @@ TEST(DosFiles, AppendsFollowTheFileTheNameStandsFor) {
   int e = 0;
   EXPECT_FALSE(f.Append("NOSUCH\\X.LOG", "x", &e));
   EXPECT_EQ(e, err::kPathNotFound);
+}
+
+// A log that grows within its minute goes through the folder's spare: each
+// append must leave exactly the old content plus the new, whatever others did
+// to the spare or the log meanwhile, and the swaps must not hide the log from
+// a lookup under another spelling.
+TEST(DosFiles, AppendsThroughTheSpareKeepEveryLogWhole) {
+  TempDir d;
+  d.Write("LOGS/.keep", "");
+  const std::string spare = d.path() + "/LOGS/spare.tmp~";
+  {
+    DosFiles f(d.path());
+    std::string want;
+    for (int i = 0; i < 5; ++i) {
+      const std::string rec = "rec" + std::to_string(i) + std::string(static_cast<size_t>(i) * 3000, 'x') + "\r\n";
+      ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", rec));
+      want += rec;
+      ASSERT_EQ(d.Read("LOGS/BL231000.LOG"), want) << "after append " << i;
+      EXPECT_TRUE(f.Exists("logs\\bl231000.log")) << "after append " << i;
+      EXPECT_EQ(f.List("LOGS\\*.LOG"), std::vector<std::string>{"BL231000.LOG"});
+    }
+    // another log of the folder in between, then the first again
+    ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "b\r\n"));
+    ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "late\r\n"));
+    want += "late\r\n";
+    EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), want);
+    ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "c\r\n"));
+    EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), "b\r\nc\r\n");
+
+    // what others may do to the spare between two appends
+    const std::vector<std::pair<const char*, std::function<void()>>> meddling = {
+        {"written into", [&] { d.Write("LOGS/spare.tmp~", "junk"); }},
+        {"removed", [&] { std::filesystem::remove(spare); }},
+        {"made a folder", [&] { std::filesystem::create_directory(spare); }},
+    };
+    std::string want1 = "b\r\nc\r\n";
+    for (const auto& [what, meddle] : meddling) {
+      ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "d\r\n"));
+      want1 += "d\r\n";
+      meddle();
+      ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "e\r\n")) << "spare " << what;
+      want1 += "e\r\n";
+      EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), want1) << "spare " << what;
+      std::filesystem::remove_all(spare);
+    }
+    // the log replaced by someone else: its content is read back, not assumed
+    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "1\r\n"));
+    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "2\r\n"));
+    d.Write("LOGS/BL231002.LOG", "theirs\r\n");
+    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "3\r\n"));
+    EXPECT_EQ(d.Read("LOGS/BL231002.LOG"), "theirs\r\n3\r\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(spare));  // it serves one run only
 }
 
 // A name not on disk as written is looked up in a listing of the folder kept
