@@ -65,16 +65,20 @@ int PortLink::Waiting() {
 }
 
 std::string PortLink::Read(int n) {
-  if (n <= 0) return {};
   std::string out;
+  ReadInto(out, n);
+  return out;
+}
+
+void PortLink::ReadInto(std::string& out, int n) {
+  if (n <= 0) return;
   if (!held_.empty()) {
     const size_t k = std::min(static_cast<size_t>(n), held_.size());
-    out = held_.substr(0, k);
+    out.append(held_, 0, k);
     held_.erase(0, k);
     n -= static_cast<int>(k);
   }
-  if (port_ && n > 0) out += port_->Read(n);
-  return out;
+  if (port_ && n > 0) port_->ReadInto(out, n);
 }
 
 void PortLink::Write(std::string_view text) {

@@ -48,6 +48,9 @@ class PortLink {
   int Waiting();
   std::string Read(int n);
   std::string ReadAll() { return Read(Waiting()); }
+  // The same appended to out, without a string between.
+  void ReadInto(std::string& out, int n);
+  void ReadAllInto(std::string& out) { ReadInto(out, Waiting()); }
   void Write(std::string_view text);
   int ModemControl();
   void SetModemControl(int bits);

@@ -568,7 +568,9 @@ stop:
 
 void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
-  for (auto& c : cells_) c = TextCell{' ', static_cast<uint8_t>(fg_), 0};
+  chars_.fill(' ');
+  fgs_.fill(static_cast<uint8_t>(fg_));
+  bgs_.fill(0);
   curRow_ = curCol_ = 1;
   wrapPending_ = false;
   // Clearing puts the graphics pen in the middle of the screen.
@@ -601,21 +603,45 @@ struct GlyphMasks {
   }
 };
 const GlyphMasks kMasks;
+
+// The glyphs of a run, a pixel row of all of them at a time (the stores run
+// along the framebuffer row).
+template <int kHeight>
+void DrawGlyphs(uint8_t* p, const uint8_t (*font)[kHeight], const unsigned char* text, size_t n,
+                uint64_t fg, uint64_t bg) {
+  for (int y = 0; y < kHeight; ++y, p += Screen::kWidth) {
+    for (size_t k = 0; k < n; ++k) {
+      const uint64_t m = kMasks.bits[font[text[k]][y]];
+      const uint64_t v = (fg & m) | (bg & ~m);
+      std::memcpy(p + 8 * k, &v, 8);
+    }
+  }
+}
 }  // namespace
 
-void Screen::PutGlyph(int row, int col, unsigned char ch) {
-  cells_[(row - 1) * kCols + (col - 1)] =
-      TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
-  if (!drawing_) return;
-  const uint8_t* rows =
-      cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
-  const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
-  const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(bg_));
-  uint8_t* p = &pixels_[static_cast<size_t>(RowTop(row)) * kWidth + (col - 1) * 8];
-  for (int y = 0; y < cellHeight_; ++y, p += kWidth) {
-    const uint64_t m = kMasks.bits[rows[y]];
-    const uint64_t v = (fg & m) | (bg & ~m);
-    std::memcpy(p, &v, 8);
+void Screen::PutRun(const char* text, size_t n) {
+  const size_t at = static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1));
+  std::memcpy(&chars_[at], text, n);
+  std::memset(&fgs_[at], fg_, n);
+  std::memset(&bgs_[at], bg_, n);
+  if (drawing_) {
+    const auto* chars = reinterpret_cast<const unsigned char*>(text);
+    const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
+    const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(bg_));
+    uint8_t* p = &pixels_[static_cast<size_t>(RowTop(curRow_)) * kWidth + static_cast<size_t>(curCol_ - 1) * 8];
+    if (cellHeight_ == 14) {
+      DrawGlyphs<14>(p, font::kGlyphs8x14, chars, n, fg, bg);
+    } else {
+      DrawGlyphs<8>(p, font::kGlyphs8x8, chars, n, fg, bg);
+    }
+  }
+  // the character in column 80 leaves the wrap waiting
+  const int last = curCol_ + static_cast<int>(n) - 1;
+  if (last < kCols) {
+    curCol_ = last + 1;
+  } else {
+    curCol_ = kCols;
+    wrapPending_ = true;
   }
 }
 
@@ -630,15 +656,6 @@ void Screen::Newline() {
   // Row 25 holds its place: a line end there just returns to column 1.
 }
 
-void Screen::PutAtCursor(unsigned char ch) {
-  PutGlyph(curRow_, curCol_, ch);
-  if (curCol_ < kCols) {
-    ++curCol_;
-  } else {
-    wrapPending_ = true;
-  }
-}
-
 void Screen::Write(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -646,18 +663,9 @@ void Screen::Write(std::string_view text) {
       if (curRow_ == kRows) break;  // the bottom row neither wraps nor scrolls
       Newline();
     }
-    // the rest of the row in one run; its last character leaves the wrap waiting
+    // the rest of the row in one run
     const size_t n = std::min(text.size() - i, static_cast<size_t>(kCols - curCol_ + 1));
-    if (drawing_) {
-      for (size_t k = 0; k + 1 < n; ++k) PutGlyph(curRow_, curCol_++, static_cast<unsigned char>(text[i + k]));
-    } else {
-      // no pixels to draw: the run's cells in one pass
-      TextCell* cell = &cells_[static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1))];
-      for (size_t k = 0; k + 1 < n; ++k)
-        cell[k] = TextCell{static_cast<unsigned char>(text[i + k]), static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
-      curCol_ += static_cast<int>(n) - 1;
-    }
-    PutAtCursor(static_cast<unsigned char>(text[i + n - 1]));
+    PutRun(text.data() + i, n);
     i += n;
   }
   Touch();
@@ -671,18 +679,20 @@ void Screen::WriteLine(std::string_view text) {
 
 void Screen::WriteAt(int row, int col, std::string_view text) {
   Locate(row, col);
-  for (unsigned char ch : text) {
-    if (wrapPending_) break;
-    PutAtCursor(ch);
-  }
+  // cut at column 80
+  const size_t n = std::min(text.size(), static_cast<size_t>(kCols - curCol_ + 1));
+  if (n > 0) PutRun(text.data(), n);
   Touch();
 }
 
 void Screen::ScrollUp() {
   const int last = kRows - 1;  // row 24
-  std::copy(cells_.begin() + kCols, cells_.begin() + last * kCols, cells_.begin());
-  std::fill(cells_.begin() + (last - 1) * kCols, cells_.begin() + last * kCols,
-            TextCell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+  for (auto* plane : {&chars_, &fgs_, &bgs_})
+    std::copy(plane->begin() + kCols, plane->begin() + last * kCols, plane->begin());
+  const size_t from = static_cast<size_t>((last - 1) * kCols);
+  std::memset(&chars_[from], ' ', kCols);
+  std::memset(&fgs_[from], fg_, kCols);
+  std::memset(&bgs_[from], bg_, kCols);
   const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
   if (drawing_) {
     std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
@@ -692,16 +702,16 @@ void Screen::ScrollUp() {
   Touch();
 }
 
-const TextCell& Screen::Cell(int row, int col) const {
-  static const TextCell kOutside{};
-  if (row < 1 || row > kRows || col < 1 || col > kCols) return kOutside;
-  return cells_[(row - 1) * kCols + (col - 1)];
+TextCell Screen::Cell(int row, int col) const {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return TextCell{};
+  const size_t i = static_cast<size_t>((row - 1) * kCols + (col - 1));
+  return TextCell{chars_[i], fgs_[i], bgs_[i]};
 }
 
 std::string Screen::RowText(int row) const {
   std::string s(kCols, ' ');
   if (row < 1 || row > kRows) return s;
-  for (int c = 0; c < kCols; ++c) s[c] = static_cast<char>(cells_[(row - 1) * kCols + c].ch);
+  std::memcpy(s.data(), &chars_[static_cast<size_t>((row - 1) * kCols)], kCols);
   return s;
 }
 

@@ -92,7 +92,7 @@ class Screen {
   // cursor ends just after the text.
   void WriteAt(int row, int col, std::string_view text);
   void ScrollUp();  // rows 1..24 one row up, row 24 cleared
-  const TextCell& Cell(int row, int col) const;
+  TextCell Cell(int row, int col) const;
   // The characters of one text row (80 characters).
   std::string RowText(int row) const;
 
@@ -105,9 +105,9 @@ class Screen {
   std::vector<uint8_t> Rgb() const;
 
  private:
-  void PutGlyph(int row, int col, unsigned char ch);
-  // One character at the cursor; the cursor moves on or the wrap waits.
-  void PutAtCursor(unsigned char ch);
+  // Up to the rest of the cursor's row of text in the current colours; the
+  // cursor moves on, or the wrap waits after column 80.
+  void PutRun(const char* text, size_t n);
   void Touch() { ++generation_; }
   void Newline();
   int Ink(int colour) const;  // palette index as stored in this mode
@@ -127,7 +127,10 @@ class Screen {
   int height_ = 350;
   int cellHeight_ = 14;
   std::vector<uint8_t> pixels_;
-  std::array<TextCell, kRows * kCols> cells_{};
+  // The text cells, a plane each so that a run of text is three block copies.
+  std::array<unsigned char, kRows * kCols> chars_{};
+  std::array<uint8_t, kRows * kCols> fgs_{};
+  std::array<uint8_t, kRows * kCols> bgs_{};
   int curRow_ = 1, curCol_ = 1;
   bool wrapPending_ = false;  // column 80 was written; the next character wraps
   int fg_ = 15, bg_ = 0;

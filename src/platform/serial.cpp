@@ -25,19 +25,29 @@
 namespace trov {
 
 bool RxBuffer::Append(std::string_view s) {
-  size_t room = cap_ > data_.size() ? cap_ - data_.size() : 0;
+  const size_t held = data_.size() - start_;
+  size_t room = cap_ > held ? cap_ - held : 0;
   size_t n = std::min(room, s.size());
-  data_.insert(data_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+  if (start_ > 0) {
+    data_.erase(0, start_);
+    start_ = 0;
+  }
+  data_.append(s.data(), n);
   return n == s.size();
 }
 
 std::string RxBuffer::Take(int n) {
-  size_t k = n > 0 ? std::min(static_cast<size_t>(n), data_.size()) : 0;
-  auto end = data_.begin() + static_cast<std::ptrdiff_t>(k);
-  std::string out(k, '\0');
-  std::copy(data_.begin(), end, out.begin());  // block by block, not byte by byte
-  data_.erase(data_.begin(), end);
+  std::string out;
+  TakeInto(out, n);
   return out;
+}
+
+void RxBuffer::TakeInto(std::string& out, int n) {
+  const size_t held = data_.size() - start_;
+  size_t k = n > 0 ? std::min(static_cast<size_t>(n), held) : 0;
+  out.append(data_, start_, k);
+  start_ += k;
+  if (start_ == data_.size()) Clear();
 }
 
 bool PipePort::Write(std::string_view text) {
@@ -103,6 +113,7 @@ class FdPort : public SerialPort {
   }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
+  void ReadInto(std::string& out, int n) override { rx_.TakeInto(out, n); }
   bool Write(std::string_view text) override {
     if (connecting_ && !Connected()) {
       if (failed_) return false;

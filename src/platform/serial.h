@@ -3,7 +3,6 @@
 // a TCP client, an in-memory pipe (tests, scripts) and the simulated TNC.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +26,8 @@ class SerialPort {
   virtual int Waiting() = 0;
   // Takes up to n characters from the receive buffer.
   virtual std::string Read(int n) = 0;
+  // The same appended to out.
+  virtual void ReadInto(std::string& out, int n) { out += Read(n); }
   // Writes text unchanged; false when the device failed.
   virtual bool Write(std::string_view text) = 0;
   virtual int ModemControl() const { return modem_; }
@@ -59,14 +60,22 @@ class RxBuffer {
   explicit RxBuffer(size_t capacity) : cap_(capacity) {}
   // Appends; returns false (and keeps what fits) when the buffer overflowed.
   bool Append(std::string_view s);
-  int Size() const { return static_cast<int>(data_.size()); }
+  int Size() const { return static_cast<int>(data_.size() - start_); }
   std::string Take(int n);
+  // The same appended to out.
+  void TakeInto(std::string& out, int n);
   size_t Capacity() const { return cap_; }
-  void Clear() { data_.clear(); }
+  void Clear() {
+    data_.clear();
+    start_ = 0;
+  }
 
  private:
   size_t cap_;
-  std::deque<char> data_;
+  // The characters from start_ on are unread; what was read is dropped when
+  // more comes in.
+  std::string data_;
+  size_t start_ = 0;
 };
 
 // An in-memory port: tests and the scenario runner put text in, and read back
@@ -77,6 +86,7 @@ class PipePort : public SerialPort {
   bool Pump() override { return true; }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
+  void ReadInto(std::string& out, int n) override { rx_.TakeInto(out, n); }
   bool Write(std::string_view text) override;
   // Notes the clock second of every write, for reading rhythms from a script.
   void StampWrites(const Clock* clock) { stampClock_ = clock; }

@@ -116,6 +116,7 @@ class SimTncPort : public SerialPort {
   }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
+  void ReadInto(std::string& out, int n) override { rx_.TakeInto(out, n); }
   bool Write(std::string_view text) override {
     sim_.Receive(text, clock_.Now() - start_);
     return Forward();

@@ -142,39 +142,42 @@ std::string ReadTncLine(Station& st, double timeout) {
 }
 
 void ReadTncLine(Station& st, double timeout, std::string& reply) {
-  std::string& buf = st.tnc.TncRxBuffer;
+  RxText& buf = st.tnc.TncRxBuffer;
+  // The reply is the first len characters of the buffer; used are taken from it.
+  size_t len = 0, used = 0;
   // A line already held needs no clock: no time has passed since the call.
   size_t p = buf.size() < kMaxReplyBuffer && timeout > 0 ? buf.find('\r') : std::string::npos;
   if (p != std::string::npos) {
-    reply.assign(buf, 0, p);
-    buf.erase(0, p + 1);
+    len = p;
+    used = p + 1;
   } else {
-    reply.clear();
     double start = st.Clock();
     while (true) {
       double now = st.Clock();
       if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
-        reply.swap(buf);
-        buf.clear();
+        len = used = buf.size();
         break;
       }
       p = buf.find('\r');
       if (p != std::string::npos) {
-        reply.assign(buf, 0, p);
-        buf.erase(0, p + 1);
+        len = p;
+        used = p + 1;
         break;
       }
       if (st.tncPort.Waiting() > 0) {
-        buf += st.tncPort.ReadAll();
+        st.tncPort.ReadAllInto(buf.tail());
       } else {
         if (!st.pf.Running()) break;
         st.pf.Wait(timeout - std::abs(now - start));
       }
     }
   }
+  // control characters in front (a line feed after the last return) go
+  std::string_view line = buf.view().substr(0, len);
   size_t i = 0;
-  while (i < reply.size() && static_cast<unsigned char>(reply[i]) < 32) ++i;
-  reply.erase(0, i);
+  while (i < line.size() && static_cast<unsigned char>(line[i]) < 32) ++i;
+  reply.assign(line.substr(i));
+  buf.consume(used);
   st.tnc.TncReply = reply;
 }
 

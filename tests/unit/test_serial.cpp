@@ -63,6 +63,22 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
 }
 
+TEST(Serial, ThePipeBufferHoldsItsCapacityOfUnreadText) {
+  PipePort p(8);
+  p.Feed("abcdef");
+  EXPECT_EQ(p.Read(4), "abcd");
+  p.Feed("ghijkl");  // two unread and six more fill it exactly
+  EXPECT_FALSE(p.TakeOverflow());
+  std::string out = "x";
+  p.ReadInto(out, 3);
+  EXPECT_EQ(out, "xefg");
+  p.Feed("1234");  // five unread: three of these fit
+  EXPECT_TRUE(p.TakeOverflow());
+  EXPECT_EQ(p.Read(100), "hijkl123");
+  EXPECT_EQ(p.Waiting(), 0);
+  EXPECT_EQ(p.Read(5), "");
+}
+
 TEST(Serial, TerminalDeviceThroughTermios) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

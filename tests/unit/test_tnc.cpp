@@ -62,6 +62,26 @@ TEST(TncReader, LinesPartsAndLeadingControls) {
   EXPECT_EQ(ReadTncLine(s.st, 1), "cmd:");
 }
 
+TEST(TncReader, LinesSplitOverArrivalsAreJoinedInOrder) {
+  RxStation s;
+  // each arrival ends inside a line while lines before it are still unread
+  s.tnc->Feed("one\rtw");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "one");
+  EXPECT_EQ(s.st.tnc.TncRxBuffer, "tw");
+  EXPECT_EQ(s.st.tnc.TncRxBuffer.find('\r'), std::string::npos);
+  s.tnc->Feed("o\rthr");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "two");
+  s.tnc->Feed("ee\r\nfour\r");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "three");
+  EXPECT_EQ(s.st.tnc.TncRxBuffer, "\nfour\r");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "four");
+  EXPECT_TRUE(s.st.tnc.TncRxBuffer.empty());
+  // a buffer set from outside is read from its start
+  s.st.tnc.TncRxBuffer = "five\rsix";
+  EXPECT_EQ(ReadTncLine(s.st, 1), "five");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "six");
+}
+
 TEST(TncReader, ARunawayDeviceCannotGrowTheBuffer) {
   RxStation s;
   // a device that sends without ever ending a line, a full buffer every tick
