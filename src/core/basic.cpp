@@ -118,23 +118,9 @@ bool AllBlanks(std::string_view s) {
   return true;
 }
 
-std::string_view RTrimView(std::string_view s) {
-  size_t n = s.size();
-  // records end in long runs of blanks: eight at a time first
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-  for (uint64_t w; n >= 8; n -= 8) {
-    std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != kEightBlanks) break;
-  }
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
 
 std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string LTrim(std::string_view s) {
   size_t i = 0;

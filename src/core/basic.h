@@ -36,8 +36,21 @@ std::string RTrim(std::string_view s);
 // True when s holds blanks only (or nothing).
 bool AllBlanks(std::string_view s);
 // RTrim as a view into s.
-std::string_view RTrimView(std::string_view s);
-bool EndsWith(std::string_view s, std::string_view tail);
+inline std::string_view RTrimView(std::string_view s) {
+  size_t n = s.size();
+  // records end in long runs of blanks: eight at a time first
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  for (uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kEightBlanks) break;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string_view(s.data(), n);
+}
+inline bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() &&
+         (tail.empty() || std::memcmp(s.data() + (s.size() - tail.size()), tail.data(), tail.size()) == 0);
+}
 // Equality that weighs the lengths first (std::string == "text" always calls
 // memcmp); for the checks made on every line received. Against a literal the
 // compare is a few loads, not a library call.

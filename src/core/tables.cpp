@@ -47,14 +47,16 @@ int FindIn(const Arr& a, int count, std::string_view key) {
   key.substr(0, 9).copy(k9, 9);
   uint64_t head;
   std::memcpy(&head, k9, 8);
-  for (int i = 1; i <= count; ++i) {
-    const std::string& e = a[static_cast<size_t>(i)];
-    if (e.size() >= 9) {
+  const int n = count < static_cast<int>(a.size()) ? count : static_cast<int>(a.size()) - 1;
+  const std::string* const first = a.data() + 1;
+  const std::string* const end = first + (n > 0 ? n : 0);
+  for (const std::string* e = first; e != end; ++e) {
+    if (e->size() >= 9) {
       uint64_t h;
-      std::memcpy(&h, e.data(), 8);
-      if (h == head && e[8] == k9[8]) return i;
-    } else if (e.compare(0, 9, std::string_view(k9, 9)) == 0) {
-      return i;
+      std::memcpy(&h, e->data(), 8);
+      if (h == head && (*e)[8] == k9[8]) return static_cast<int>(e - first) + 1;
+    } else if (e->compare(0, 9, std::string_view(k9, 9)) == 0) {
+      return static_cast<int>(e - first) + 1;
     }
   }
   return -1;

@@ -30,6 +30,19 @@ std::string_view Info(const Station& st) {
 // are read directly: an integer of at most 15 digits divided by a power of
 // ten is exactly what the general reader gives. Anything else goes to it.
 double PositionVal(std::string_view s) {
+  // DDMM.mm and DDDMM.mm, as nearly every report has them, in one pass
+  const size_t len = s.size();
+  if (len >= 4 && len <= 16 && s[len - 3] == '.') {
+    uint64_t m = 0;
+    bool plain = true;
+    for (size_t k = 0; k < len; ++k) {
+      if (k == len - 3) continue;
+      const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
+      plain = plain && d <= 9;
+      m = m * 10 + d;
+    }
+    if (plain) return static_cast<double>(m) / 100;
+  }
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   uint64_t m = 0;
@@ -130,7 +143,7 @@ void MovementCheck(Station& st) {
   // the same text is the same value: no move, and no need to read it
   auto moved = [&](size_t a, size_t b) {
     const std::string_view now = Field(rec, a, b), before = Field(old, a, b);
-    return now != before && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
+    return !Equals(now, before) && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
   };
   if (moved(26, 32)) rx.Moved = 2;
   if (moved(35, 42)) rx.Moved = 2;
@@ -233,7 +246,7 @@ void DecodeTimeStamped(Station& st) {
   auto& t = st.t;
   const std::string_view info = Info(st);
   const char c = At(info, 1);
-  if (info.empty() || std::string_view("@z*-/#").find(c) == std::string_view::npos) return;
+  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return;
   if (info.size() == 14) {
     BlankTo(t.NewRec, kPRecLen);
     const std::string record =
