@@ -22,11 +22,7 @@ size_t U(int i) { return static_cast<size_t>(i); }
 // StationKey(call) into key's own storage.
 void KeyTo(std::string& key, std::string_view call) {
   BlankTo(key, 10);
-  if (call.size() >= 9) {
-    std::memcpy(key.data(), call.data(), 9);
-  } else if (!call.empty()) {
-    std::memcpy(key.data(), call.data(), call.size());
-  }
+  MoveBytes(key.data(), call.data(), call.size() < 9 ? call.size() : 9);
 }
 
 
@@ -43,11 +39,19 @@ void ViewBar(Station& st, int colour) {
 }
 
 bool AcceptedClass(std::string_view c) {
-  static constexpr std::string_view kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
   if (c.size() != 2) return false;
-  for (std::string_view k : kClasses)
-    if (c[0] == k[0] && c[1] == k[1]) return true;
-  return false;
+  switch (c[0]) {
+    case 'B': return c[1] == 'E';
+    case 'T': return c[1] == 'R';
+    case 'M': return c[1] == 'A';
+    case 'I': return c[1] == 'D';
+    case 'C': return c[1] == 'Q';
+    case 'D': return c[1] == 'F';
+    case 'S': return c[1] == 'K';
+    case 'Q': return c[1] == 'S';
+    case 'G': return c[1] == 'P';
+    default: return false;
+  }
 }
 
 // The header checks; false (with the label set) when the line is not taken.
@@ -60,8 +64,8 @@ bool CheckHeader(Station& st) {
     AssignTo(rx.RxLabel, "No>:");
     return false;
   }
-  AssignTo(rx.FromCall, LeftView(line, U(rx.FromLen)));
-  if (rx.FromCall.back() == '*') rx.FromCall.pop_back();
+  // the call without the "*" that may follow it
+  AssignTo(rx.FromCall, LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0)));
   if (rx.FromCall == st.core.MyCall) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;

@@ -172,7 +172,7 @@ bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, floa
 
 bool IsNewEntry(std::string_view e) {
   // the three letters first: the blanks after them are only looked at then
-  return e.size() >= 20 && e.compare(17, 3, "NEW") == 0 && AllBlanks(e.substr(20));
+  return e.size() >= 20 && e[17] == 'N' && e[18] == 'E' && e[19] == 'W' && AllBlanks(e.substr(20));
 }
 
 void NormaliseObject(Station& st) {
