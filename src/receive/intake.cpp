@@ -19,10 +19,26 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-// StationKey(call) into key's own storage.
-void KeyTo(std::string& key, std::string_view call) {
-  BlankTo(key, 10);
-  MoveBytes(key.data(), call.data(), call.size() < 9 ? call.size() : 9);
+// StationKey(call) into both keys' own storage. The key is put together in
+// registers and written whole, so that the table search reading it back
+// straight after does not wait on a patchwork of small writes.
+void KeysTo(std::string& a, std::string& b, std::string_view call) {
+  uint64_t head = 0x2020202020202020ULL;
+  if (call.size() >= 8) {
+    std::memcpy(&head, call.data(), 8);
+  } else {
+    for (size_t k = 0; k < call.size(); ++k) {
+      const unsigned shift = static_cast<unsigned>(8 * k);
+      head = (head & ~(uint64_t{0xff} << shift)) | (uint64_t{static_cast<unsigned char>(call[k])} << shift);
+    }
+  }
+  const char ninth = call.size() >= 9 ? call[8] : ' ';
+  for (std::string* key : {&a, &b}) {
+    if (key->size() != 10) key->resize(10);
+    std::memcpy(key->data(), &head, 8);
+    (*key)[8] = ninth;
+    (*key)[9] = ' ';
+  }
 }
 
 
@@ -65,8 +81,9 @@ bool CheckHeader(Station& st) {
     return false;
   }
   // the call without the "*" that may follow it
-  AssignTo(rx.FromCall, LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0)));
-  if (rx.FromCall == st.core.MyCall) {
+  const std::string_view from = LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0));
+  AssignTo(rx.FromCall, from);
+  if (Equals(from, st.core.MyCall)) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
   }
@@ -121,8 +138,8 @@ void StoreText(Station& st) {
 void Dispatch(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
-  KeyTo(rx.FromKey, rx.FromCall);
-  AssignTo(rx.SenderKey, rx.FromKey);
+  // the call as it stands in the line: the copy just made is not read back
+  KeysTo(rx.FromKey, rx.SenderKey, LeftView(rx.RxLine, rx.FromCall.size()));
   const size_t c10 = U(rx.InfoPos) + 10;
   if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
   const char tenth = At(rx.RxLine, c10);
