@@ -603,21 +603,53 @@ struct GlyphMasks {
   }
 };
 const GlyphMasks kMasks;
+}  // namespace
 
-// The glyphs of a run, a pixel row of all of them at a time (the stores run
-// along the framebuffer row).
-template <int kHeight>
-void DrawGlyphs(uint8_t* p, const uint8_t (*font)[kHeight], const unsigned char* text, size_t n,
-                uint64_t fg, uint64_t bg) {
-  for (int y = 0; y < kHeight; ++y, p += Screen::kWidth) {
-    for (size_t k = 0; k < n; ++k) {
-      const uint64_t m = kMasks.bits[font[text[k]][y]];
-      const uint64_t v = (fg & m) | (bg & ~m);
-      std::memcpy(p + 8 * k, &v, 8);
+Screen::GlyphSet& Screen::GlyphsFor(int fgInk, int bgInk) {
+  // a few pairs cover the screen's colours; the one used longest ago goes
+  constexpr size_t kSets = 4;
+  if (glyphSets_.empty()) glyphSets_.resize(kSets);
+  const int key = fgInk | bgInk << 4 | cellHeight_ << 8;
+  GlyphSet* pick = &glyphSets_[0];
+  for (auto& set : glyphSets_) {
+    if (set.key == key) {
+      pick = &set;
+      break;
+    }
+    if (set.lastUse < pick->lastUse) pick = &set;
+  }
+  if (pick->key != key) {
+    pick->key = key;
+    pick->ready.fill(0);
+  }
+  pick->lastUse = ++glyphUses_;
+  return *pick;
+}
+
+inline const uint64_t* Screen::GlyphRows(GlyphSet& set, unsigned char ch) {
+  uint64_t* rows = &set.rows[static_cast<size_t>(ch) * 14];
+  uint64_t& word = set.ready[ch >> 6];
+  const uint64_t bit = uint64_t{1} << (ch & 63);
+  if (!(word & bit)) {
+    word |= bit;
+    const uint8_t* font = cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
+    const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(set.key & 15);
+    const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>((set.key >> 4) & 15);
+    for (int y = 0; y < cellHeight_; ++y) {
+      const uint64_t m = kMasks.bits[font[y]];
+      rows[y] = (fg & m) | (bg & ~m);
     }
   }
+  return rows;
 }
-}  // namespace
+
+template <int kHeight>
+void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
+  for (size_t k = 0; k < n; ++k, p += 8) {
+    const uint64_t* rows = GlyphRows(set, static_cast<unsigned char>(text[k]));
+    for (int y = 0; y < kHeight; ++y) std::memcpy(p + static_cast<size_t>(y) * kWidth, &rows[y], 8);
+  }
+}
 
 void Screen::PutRun(const char* text, size_t n) {
   const size_t at = static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1));
@@ -625,14 +657,12 @@ void Screen::PutRun(const char* text, size_t n) {
   std::memset(&fgs_[at], fg_, n);
   std::memset(&bgs_[at], bg_, n);
   if (drawing_) {
-    const auto* chars = reinterpret_cast<const unsigned char*>(text);
-    const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
-    const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(bg_));
+    GlyphSet& set = GlyphsFor(Ink(fg_), Ink(bg_));
     uint8_t* p = &pixels_[static_cast<size_t>(RowTop(curRow_)) * kWidth + static_cast<size_t>(curCol_ - 1) * 8];
     if (cellHeight_ == 14) {
-      DrawGlyphs<14>(p, font::kGlyphs8x14, chars, n, fg, bg);
+      DrawRun<14>(set, text, n, p);
     } else {
-      DrawGlyphs<8>(p, font::kGlyphs8x8, chars, n, fg, bg);
+      DrawRun<8>(set, text, n, p);
     }
   }
   // the character in column 80 leaves the wrap waiting
