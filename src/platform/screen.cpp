@@ -127,6 +127,19 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
     return x >= 0 && x < kWidth && y >= 0 && y < height_;
   };
   const bool inside = onScreen(X0, Y0) && onScreen(X1, Y1);
+  if (inside && pattern == 0xFFFF) {
+    // a solid level or upright line on the screen (a box's sides) is a span
+    if (dy == 0) {
+      std::memset(&pixels_[static_cast<size_t>(Y0 * kWidth + std::min(X0, X1))], ink,
+                  static_cast<size_t>(n + 1));
+      return;
+    }
+    if (dx == 0) {
+      uint8_t* p = &pixels_[static_cast<size_t>(std::min(Y0, Y1) * kWidth + X0)];
+      for (long long i = 0; i <= n; ++i, p += kWidth) *p = ink;
+      return;
+    }
+  }
   long long first = 0, last = n;
   if (!inside) {
     double s0, s1;
