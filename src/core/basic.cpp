@@ -118,23 +118,9 @@ bool AllBlanks(std::string_view s) {
   return true;
 }
 
-std::string_view RTrimView(std::string_view s) {
-  size_t n = s.size();
-  // records end in long runs of blanks: eight at a time first
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-  for (uint64_t w; n >= 8; n -= 8) {
-    std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != kEightBlanks) break;
-  }
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
 
 std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string LTrim(std::string_view s) {
   size_t i = 0;
@@ -151,18 +137,18 @@ std::string PadCut(std::string_view s, size_t width) {
 }
 
 void PadCutTo(std::string& out, std::string_view s, size_t width) {
-  out.assign(s.data(), std::min(s.size(), width));  // assign copes with s inside out
+  const size_t n = std::min(s.size(), width);
+  if (out.size() == width) {
+    // a record rewritten at its own width: in place (memmove copes with s inside out)
+    if (n) std::memmove(out.data(), s.data(), n);
+    std::memset(out.data() + n, ' ', width - n);
+    return;
+  }
+  out.assign(s.data(), n);  // assign copes with s inside out
   out.resize(width, ' ');
 }
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
-
-std::string_view MidView(std::string_view s, size_t start, size_t len) {
-  if (start < 1 || start > s.size()) return {};
-  return s.substr(start - 1, len);
-}
-
-std::string_view LeftView(std::string_view s, size_t n) { return s.substr(0, std::min(n, s.size())); }
 
 std::string Mid(std::string_view s, size_t start, size_t len) { return std::string(MidView(s, start, len)); }
 
@@ -179,11 +165,6 @@ size_t Instr(size_t start, std::string_view s, std::string_view what) {
   if (what.empty()) return start <= s.size() ? start : 0;
   size_t p = what.size() == 1 ? s.find(what[0], start - 1) : s.find(what, start - 1);
   return p == std::string_view::npos ? 0 : p + 1;
-}
-
-char At(std::string_view s, size_t col) {
-  if (col < 1 || col > s.size()) return ' ';
-  return s[col - 1];
 }
 
 std::string Cols(std::string_view rec, size_t a, size_t b) {
@@ -228,6 +209,13 @@ void PutCols(std::string& rec, size_t c, std::string_view text, size_t width) {
   size_t end = c - 1 + text.size();
   if (width && end > width) end = width;
   if (end <= c - 1) return;
+  const auto at = reinterpret_cast<uintptr_t>(text.data()), lo = reinterpret_cast<uintptr_t>(rec.data());
+  if (at >= lo + rec.capacity() + 1 || at + text.size() <= lo) {
+    // the usual case, text from elsewhere: one copy
+    if (rec.size() < end) rec.resize(end, ' ');
+    std::memcpy(rec.data() + (c - 1), text.data(), end - (c - 1));
+    return;
+  }
   if (rec.size() < end) rec.resize(end, ' ');
   for (size_t i = c - 1; i < end; ++i) rec[i] = text[i - (c - 1)];
 }

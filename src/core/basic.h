@@ -3,6 +3,8 @@
 // fixed-column access to text records.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,14 +36,30 @@ std::string RTrim(std::string_view s);
 // True when s holds blanks only (or nothing).
 bool AllBlanks(std::string_view s);
 // RTrim as a view into s.
-std::string_view RTrimView(std::string_view s);
-bool EndsWith(std::string_view s, std::string_view tail);
+inline std::string_view RTrimView(std::string_view s) {
+  size_t n = s.size();
+  // records end in long runs of blanks: eight at a time first
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  for (uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kEightBlanks) break;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string_view(s.data(), n);
+}
+inline bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() &&
+         (tail.empty() || std::memcmp(s.data() + (s.size() - tail.size()), tail.data(), tail.size()) == 0);
+}
 // Equality that weighs the lengths first (std::string == "text" always calls
-// memcmp); for the checks made on every line received.
-inline bool Equals(std::string_view a, std::string_view b) { return a == b; }
+// memcmp); for the checks made on every line received. Against a literal the
+// compare is a few loads, not a library call.
+inline bool Equals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
+}
 // Inline so that a literal prefix compares without a library call.
 inline bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+  return s.size() >= prefix.size() && (prefix.empty() || std::memcmp(s.data(), prefix.data(), prefix.size()) == 0);
 }
 std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
@@ -49,18 +67,78 @@ std::string Trim(std::string_view s);
 std::string PadCut(std::string_view s, size_t width);
 // The same into out, reusing its storage (s may be a part of out).
 void PadCutTo(std::string& out, std::string_view s, size_t width);
+// out becomes width blanks, in its own storage.
+inline void BlankTo(std::string& out, size_t width) {
+  if (out.size() != width) out.resize(width);
+  std::memset(out.data(), ' ', width);
+}
+// PadCut of the parts one after another, written into out's storage (a part
+// may be a piece of out itself).
+template <size_t N>
+[[gnu::always_inline]] inline void PadCutJoinTo(std::string& out, size_t width, const std::string_view (&parts)[N]) {
+  const auto lo = reinterpret_cast<uintptr_t>(out.data());
+  const auto hi = lo + out.capacity();
+  for (std::string_view s : parts) {
+    const auto at = reinterpret_cast<uintptr_t>(s.data());
+    if (!s.empty() && at < hi && at + s.size() > lo) {
+      std::string joined;
+      for (std::string_view t : parts) joined += t;
+      PadCutTo(out, joined, width);
+      return;
+    }
+  }
+  BlankTo(out, width);
+  char* p = out.data();
+  size_t n = 0;
+  for (std::string_view s : parts) {
+    const size_t k = s.size() < width - n ? s.size() : width - n;
+    if (k) std::memcpy(p + n, s.data(), k);
+    n += k;
+  }
+}
 std::string Blanks(size_t n);
 // MID$(s, start, len): 1-based; out-of-range parts are empty.
 std::string Mid(std::string_view s, size_t start, size_t len = std::string::npos);
 std::string Left(std::string_view s, size_t n);
 // Mid and Left as views into s, for reading without a copy.
-std::string_view MidView(std::string_view s, size_t start, size_t len = std::string::npos);
-std::string_view LeftView(std::string_view s, size_t n);
+inline std::string_view MidView(std::string_view s, size_t start, size_t len = std::string::npos) {
+  if (start < 1 || start > s.size()) return {};
+  const size_t n = s.size() - (start - 1);
+  return std::string_view(s.data() + (start - 1), len < n ? len : n);
+}
+inline std::string_view LeftView(std::string_view s, size_t n) { return std::string_view(s.data(), n < s.size() ? n : s.size()); }
 std::string Right(std::string_view s, size_t n);
 // INSTR(start, s, what): 1-based position or 0.
 size_t Instr(size_t start, std::string_view s, std::string_view what);
 // Character at a 1-based column, or a blank past the end.
-char At(std::string_view s, size_t col);
+inline char At(std::string_view s, size_t col) { return col - 1 < s.size() ? s[col - 1] : ' '; }
+// INSTR(start, s, c) for one character: the search is usually a few columns
+// long, too short for the library's vector search to pay.
+inline size_t InstrChar(size_t start, std::string_view s, char c) {
+  if (start < 1) start = 1;
+  if (start > s.size()) return 0;
+  const size_t end = s.size() < start + 15 ? s.size() : start + 15;
+  for (size_t i = start - 1; i < end; ++i)
+    if (s[i] == c) return i + 1;
+  if (end >= s.size()) return 0;
+  const void* p = std::memchr(s.data() + end, c, s.size() - end);
+  return p ? static_cast<size_t>(static_cast<const char*>(p) - s.data()) + 1 : 0;
+}
+// s = v in s's own storage; cheaper than assign, whose general replace is
+// made for overlapping pieces (v may still be a part of s).
+[[gnu::always_inline]] inline void AssignTo(std::string& s, std::string_view v) {
+  const auto at = reinterpret_cast<uintptr_t>(v.data()), lo = reinterpret_cast<uintptr_t>(s.data());
+  if (at < lo + s.capacity() + 1 && at + v.size() > lo) {
+    s.assign(v.data(), v.size());
+  } else if (v.size() <= s.size()) {
+    // no longer than before: copied over, then cut (a cut is only a new length)
+    if (!v.empty()) std::memmove(s.data(), v.data(), v.size());
+    s.resize(v.size());
+  } else {
+    s.clear();
+    s.append(v.data(), v.size());
+  }
+}
 
 // Columns a..b (1-based, inclusive) of a record; blanks past its end.
 std::string Cols(std::string_view rec, size_t a, size_t b);

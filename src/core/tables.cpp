@@ -10,11 +10,12 @@ namespace trov {
 Tables::Tables() { Blank(); }
 
 void Tables::Blank() {
-  for (auto& r : PList) r = Blanks(kPRecLen);
-  for (auto& r : LatestList) r = Blanks(kLRecLen);
-  for (auto& r : LHeader) r = Blanks(kHeaderLen);
-  for (auto& r : AllList) r = Blanks(kLRecLen);
-  for (auto& r : TrafficList) r = Blanks(kPRecLen);
+  // in each record's own storage: a table's records then lie together
+  for (auto& r : PList) BlankTo(r, kPRecLen);
+  for (auto& r : LatestList) BlankTo(r, kLRecLen);
+  for (auto& r : LHeader) BlankTo(r, kHeaderLen);
+  for (auto& r : AllList) BlankTo(r, kLRecLen);
+  for (auto& r : TrafficList) BlankTo(r, kPRecLen);
   for (auto& r : MsgInList) r.clear();
   for (auto& r : MsgOutList) r.clear();
   ObjNextTime.fill(0);
@@ -26,7 +27,7 @@ void Tables::Blank() {
   MsgPeriod.fill(0);
   PCount = LCount = HourSlots = AllCount = TrafficNext = MsgInCount = MsgOutCount = 0;
   PIndex = LIndex = AlarmIndex = TrackIndex = -1;
-  NewRec = Blanks(kPRecLen);
+  BlankTo(NewRec, kPRecLen);
 }
 
 std::string StationKey(std::string_view call) {
@@ -46,14 +47,16 @@ int FindIn(const Arr& a, int count, std::string_view key) {
   key.substr(0, 9).copy(k9, 9);
   uint64_t head;
   std::memcpy(&head, k9, 8);
-  for (int i = 1; i <= count; ++i) {
-    const std::string& e = a[static_cast<size_t>(i)];
-    if (e.size() >= 9) {
+  const int n = count < static_cast<int>(a.size()) ? count : static_cast<int>(a.size()) - 1;
+  const std::string* const first = a.data() + 1;
+  const std::string* const end = first + (n > 0 ? n : 0);
+  for (const std::string* e = first; e != end; ++e) {
+    if (e->size() >= 9) {
       uint64_t h;
-      std::memcpy(&h, e.data(), 8);
-      if (h == head && e[8] == k9[8]) return i;
-    } else if (e.compare(0, 9, std::string_view(k9, 9)) == 0) {
-      return i;
+      std::memcpy(&h, e->data(), 8);
+      if (h == head && (*e)[8] == k9[8]) return static_cast<int>(e - first) + 1;
+    } else if (e->compare(0, 9, std::string_view(k9, 9)) == 0) {
+      return static_cast<int>(e - first) + 1;
     }
   }
   return -1;
@@ -76,6 +79,11 @@ void FollowPMove(Tables& t, int oldIndex, int newIndex) {
 }
 
 namespace {
+// The blanks that bring a key to its ten columns.
+std::string_view KeyPad(std::string_view key) {
+  return std::string_view("          ", key.size() < 10 ? 10 - key.size() : 0);
+}
+
 // Record k takes record k+1 for k = from..to-1 in the P-list and its parallel
 // tables; the designated stations follow.
 void ShiftPDown(Tables& t, int from, int to) {
@@ -104,7 +112,7 @@ void ShiftPDown(Tables& t, int from, int to) {
 }  // namespace
 
 int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) *label = "Add:";
+  if (label) AssignTo(*label, "Add:");
   t.PCount += 1;
   if (t.PCount >= kMaxP) {
     t.PCount = kMaxP - 1;
@@ -112,10 +120,8 @@ int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::str
   }
   int i = t.PCount;
   t.PIndex = i;
-  t.PList[static_cast<size_t>(i)] =
-      PadCut(std::string(PadCut(key, 10)) + std::string(timeStampSp) +
-                 "@******/0000.00N/00000.00W/000/000",
-             kPRecLen);
+  PadCutJoinTo(t.PList[static_cast<size_t>(i)], kPRecLen,
+               {LeftView(key, 10), KeyPad(key), timeStampSp, "@******/0000.00N/00000.00W/000/000"});
   t.ObjNextTime[static_cast<size_t>(i)] = 0;
   t.ObjPeriod[static_cast<size_t>(i)] = 8;
   t.PFlag[static_cast<size_t>(i)] = 0;
@@ -123,7 +129,7 @@ int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::str
 }
 
 int AddL(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) *label = "Add:";
+  if (label) AssignTo(*label, "Add:");
   t.LCount += 1;
   if (t.LCount >= kMaxL) {
     t.LCount = kMaxL - 1;
@@ -140,8 +146,8 @@ int AddL(Tables& t, std::string_view key, std::string_view timeStampSp, std::str
   int i = t.LCount;
   t.LIndex = i;
   size_t u = static_cast<size_t>(i);
-  t.LatestList[u] = PadCut(std::string(PadCut(key, 10)) + std::string(timeStampSp) + "NEW", kLRecLen);
-  t.LHeader[u] = Blanks(kHeaderLen);
+  PadCutJoinTo(t.LatestList[u], kLRecLen, {LeftView(key, 10), KeyPad(key), timeStampSp, "NEW"});
+  BlankTo(t.LHeader[u], kHeaderLen);
   for (int s = 1; s <= t.HourSlots && s < kHourSlotRows; ++s) t.HeardCount[static_cast<size_t>(s)][u] = 0;
   return i;
 }
@@ -150,7 +156,7 @@ bool DeleteP(Tables& t, int i) {
   if (i < 1 || i > t.PCount) return false;
   int last = t.PCount;
   ShiftPDown(t, i, last);
-  t.PList[static_cast<size_t>(last)] = Blanks(kPRecLen);
+  BlankTo(t.PList[static_cast<size_t>(last)], kPRecLen);
   t.PFlag[static_cast<size_t>(last)] = 0;
   t.PCount -= 1;
   return true;

@@ -1,5 +1,7 @@
 #include "receive/intake.h"
 
+#include <cstring>
+
 #include "core/basic.h"
 #include "core/station.h"
 #include "files/logs.h"
@@ -16,6 +18,16 @@ namespace trov {
 
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
+
+// StationKey(call) into key's own storage.
+void KeyTo(std::string& key, std::string_view call) {
+  BlankTo(key, 10);
+  if (call.size() >= 9) {
+    std::memcpy(key.data(), call.data(), 9);
+  } else if (!call.empty()) {
+    std::memcpy(key.data(), call.data(), call.size());
+  }
+}
 
 
 bool StatusRowFree(const Station& st) {
@@ -42,39 +54,39 @@ bool AcceptedClass(std::string_view c) {
 bool CheckHeader(Station& st) {
   auto& rx = st.rx;
   const std::string& line = rx.RxLine;
-  const size_t gt = Instr(4, line, ">");
+  const size_t gt = InstrChar(4, line, '>');
   rx.FromLen = static_cast<int>(gt) - 1;
   if (rx.FromLen < 3 || rx.FromLen > 9) {
-    rx.RxLabel = "No>:";
+    AssignTo(rx.RxLabel, "No>:");
     return false;
   }
-  rx.FromCall.assign(LeftView(line, U(rx.FromLen)));
+  AssignTo(rx.FromCall, LeftView(line, U(rx.FromLen)));
   if (rx.FromCall.back() == '*') rx.FromCall.pop_back();
   if (rx.FromCall == st.core.MyCall) {
-    rx.RxLabel = "My:";  // our own packet, repeated back by the TNC
+    AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
   }
   rx.InfoPos = static_cast<int>(Instr(7, line, ":"));
   if (rx.InfoPos > rx.RxLen - 3) {
-    rx.RxLabel = "Hdr?";
+    AssignTo(rx.RxLabel, "Hdr?");
     return false;
   }
   size_t dest = gt;
   if (st.cfg.TncIsAEA) {
     // the AEA header lists the digipeaters before the destination
     while (true) {
-      size_t n = Instr(dest + 4, line, ">");
+      size_t n = InstrChar(dest + 4, line, '>');
       if (n == 0 || n > U(rx.InfoPos)) break;
       dest = n;
     }
   }
-  rx.ToClass.assign(MidView(line, dest + 1, 2));
+  AssignTo(rx.ToClass, MidView(line, dest + 1, 2));
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
   bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
   accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
            (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
-  if (!accept) rx.RxLabel = "To?:";
+  if (!accept) AssignTo(rx.RxLabel, "To?:");
   return accept;
 }
 
@@ -88,16 +100,13 @@ void StoreText(Station& st) {
   rx.SameText = EndsWith(RTrimView(e), RTrimView(rx.InfoText));
   const bool isId = Equals(rx.ToClass, "ID");
   if (!isId || IsNewEntry(e) || rx.SameText) {
-    rx.RxLabel = "BCN:";
-    e.assign(rx.SenderKey);
-    e += st.core.TimeStampSp;
-    e += rx.InfoText;
-    e.resize(kLRecLen, ' ');
+    AssignTo(rx.RxLabel, "BCN:");
+    PadCutJoinTo(e, kLRecLen, {rx.SenderKey, st.core.TimeStampSp, rx.InfoText});
     if (!rx.SameText && (st.cfg.OtherPktsBeaconsOnly || st.cfg.GridMode)) {
       NextAllSlot(st);
       t.AllList[U(t.AllCount)] = e;
       if (st.cfg.CwOn) EchoNewText(st);
-      rx.RxLabel = "New:";
+      AssignTo(rx.RxLabel, "New:");
       st.Tone(1200, 3);
     }
   }
@@ -108,8 +117,8 @@ void StoreText(Station& st) {
 void Dispatch(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
-  rx.FromKey = StationKey(rx.FromCall);
-  rx.SenderKey = rx.FromKey;
+  KeyTo(rx.FromKey, rx.FromCall);
+  AssignTo(rx.SenderKey, rx.FromKey);
   const size_t c10 = U(rx.InfoPos) + 10;
   if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
   const char tenth = At(rx.RxLine, c10);
@@ -120,7 +129,7 @@ void Dispatch(Station& st) {
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
-    rx.RxLabel = "Msg:";
+    AssignTo(rx.RxLabel, "Msg:");
     ReceiveMessage(st);
     return;
   }
@@ -133,10 +142,10 @@ void Dispatch(Station& st) {
     ViewBar(st, 14);
     return;
   }
-  rx.RxLabel = "TRV:";
-  rx.InfoText.assign(MidView(rx.RxLine, U(rx.InfoPos) + 1));
+  AssignTo(rx.RxLabel, "TRV:");
+  AssignTo(rx.InfoText, MidView(rx.RxLine, U(rx.InfoPos) + 1));
   rx.SameText = false;
-  t.NewRec.assign(kPRecLen, ' ');
+  BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
   DecodeTimeStamped(st);
   if (AllBlanks(t.NewRec)) DecodeEmbedded(st);
@@ -157,7 +166,7 @@ void StatusRowLine(Station& st, const std::string& line) {
 
 void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;
-  rx.RxLabel = "Hrd:";
+  AssignTo(rx.RxLabel, "Hrd:");
   rx.RxLine = raw;
   rx.LastLine = raw;
   rx.FromLen = 0;
@@ -179,13 +188,13 @@ void HandleTncLine(Station& st, const std::string& raw) {
   if (StartsWith(raw, "cmd:") || StartsWith(raw, "pms:")) rx.RxLine.erase(0, 4);
   rx.RxLen = static_cast<int>(rx.RxLine.size());
   if (rx.RxLen > 128) {
-    rx.RxLabel = "Long";
+    AssignTo(rx.RxLabel, "Long");
   } else {
     if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
     if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
       NmeaOnTncPort(st);
     } else if (StartsWith(rx.RxLine, "$GPVTG")) {
-      rx.RxLabel = "LN2:";
+      AssignTo(rx.RxLabel, "LN2:");
       // a GPS on the TNC port speaks for the own station
       const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
       MergeVtg(st, 7, shared || rx.FromKey.empty() ? Left(st.t.PList[0], 10) : rx.FromKey);

@@ -1,6 +1,7 @@
 #include "receive/queries.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/basic.h"
 #include "core/station.h"
@@ -11,9 +12,19 @@
 
 namespace trov {
 
+namespace {
+// Upper(Left(s, n)) == prefix, n being the prefix's length, without the copy.
+bool StartsWithUpper(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(prefix[i])) return false;
+  return true;
+}
+}  // namespace
+
 bool HandleQuery(Station& st) {
   const std::string& info = st.rx.InfoText;
-  if (Upper(LeftView(info, 6)) == "?TROV?") {
+  if (StartsWithUpper(info, "?TROV?")) {
     RescheduleForQuery(st, 1);
     return true;
   }

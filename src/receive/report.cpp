@@ -1,7 +1,9 @@
 #include "receive/report.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/basic.h"
 #include "core/station.h"
@@ -28,6 +30,19 @@ std::string_view Info(const Station& st) {
 // are read directly: an integer of at most 15 digits divided by a power of
 // ten is exactly what the general reader gives. Anything else goes to it.
 double PositionVal(std::string_view s) {
+  // DDMM.mm and DDDMM.mm, as nearly every report has them, in one pass
+  const size_t len = s.size();
+  if (len >= 4 && len <= 16 && s[len - 3] == '.') {
+    uint64_t m = 0;
+    bool plain = true;
+    for (size_t k = 0; k < len; ++k) {
+      if (k == len - 3) continue;
+      const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
+      plain = plain && d <= 9;
+      m = m * 10 + d;
+    }
+    if (plain) return static_cast<double>(m) / 100;
+  }
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   uint64_t m = 0;
@@ -55,6 +70,32 @@ double PositionVal(std::string_view s) {
 std::string_view Field(const std::string& rec, size_t a, size_t b) {
   std::string_view r = rec;
   return a - 1 < r.size() ? r.substr(a - 1, b - a + 1) : std::string_view();
+}
+
+// The grid square decoding depends only on the first eight characters of
+// the field and the call, and its text formatting is dear: a beacon repeats
+// its square, so the last few answers are kept.
+const GridReport& GridReportOf(std::string_view info, std::string_view call9) {
+  constexpr size_t kKey = 17;
+  struct Entry {
+    char key[kKey];
+    GridReport report;
+  };
+  static std::array<Entry, 8> cache;
+  static size_t used = 0, next = 0;
+  char key[kKey];
+  std::memset(key, ' ', kKey);
+  const std::string_view head = LeftView(info, 8), call = LeftView(call9, 9);
+  head.copy(key, head.size());
+  call.copy(key + 8, call.size());
+  for (size_t k = 0; k < used; ++k)
+    if (std::memcmp(cache[k].key, key, kKey) == 0) return cache[k].report;
+  Entry& e = cache[next];
+  next = (next + 1) % cache.size();
+  if (used < cache.size()) ++used;
+  std::memcpy(e.key, key, kKey);
+  e.report = GridReportToPosition(std::string(info), 1, std::string(call9));
+  return e.report;
 }
 
 // One more record in the track store. The store is written out before it
@@ -102,7 +143,7 @@ void MovementCheck(Station& st) {
   // the same text is the same value: no move, and no need to read it
   auto moved = [&](size_t a, size_t b) {
     const std::string_view now = Field(rec, a, b), before = Field(old, a, b);
-    return now != before && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
+    return !Equals(now, before) && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
   };
   if (moved(26, 32)) rx.Moved = 2;
   if (moved(35, 42)) rx.Moved = 2;
@@ -186,18 +227,18 @@ void DecodeGridSquare(Station& st) {
   } else {
     return;
   }
-  const std::string info(view);
-  const GridReport g = GridReportToPosition(info, 1, Left(rx.FromKey, 9));
+  const GridReport& g = GridReportOf(view, LeftView(rx.FromKey, 9));
   if (!g.ok) return;
   // the eight characters from the "[" keep the position in columns 26-43
-  t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + PadCut(Left(info, 8), 8) + g.position.substr(1) +
-                        g.comment,
-                    kPRecLen);
+  const std::string_view head = LeftView(view, 8);
+  PadCutJoinTo(t.NewRec, kPRecLen,
+               {rx.FromKey, st.core.TimeStampSp, head, std::string_view("        ", 8 - head.size()),
+                std::string_view(g.position).substr(1), g.comment});
   rx.CommentPrefix.clear();
   rx.TypeTaken = false;
   StoreReport(st);
   rx.TypeTaken = true;
-  t.NewRec.assign(kPRecLen, ' ');
+  BlankTo(t.NewRec, kPRecLen);
 }
 
 void DecodeTimeStamped(Station& st) {
@@ -205,26 +246,27 @@ void DecodeTimeStamped(Station& st) {
   auto& t = st.t;
   const std::string_view info = Info(st);
   const char c = At(info, 1);
-  if (info.empty() || std::string_view("@z*-/#").find(c) == std::string_view::npos) return;
-  t.NewRec.assign(kPRecLen, ' ');
+  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return;
   if (info.size() == 14) {
+    BlankTo(t.NewRec, kPRecLen);
     const std::string record =
         rx.InfoPos >= 1 ? Mid(rx.RxLine, static_cast<size_t>(rx.InfoPos), 15) : " " + std::string(info);
     const std::string wx = DecodeWx(st, record, 99);
     const int i = FindP(t, rx.FromKey);
     if (i > 0 && At(t.PList[U(i)], 44) == '_') {
-      t.NewRec = PadCut(rx.FromKey + st.core.TimeStampSp + c + Cols(t.PList[U(i)], 19, 43) + wx, kPRecLen);
+      // columns 19-43 of the record as they stand: the position stays
+      const std::string& old = t.PList[U(i)];
+      PadCutJoinTo(t.NewRec, kPRecLen,
+                   {rx.FromKey, st.core.TimeStampSp, std::string_view(&c, 1), std::string_view(old).substr(18, 25), wx});
       rx.NoComment = true;
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
-    std::string& rec = t.NewRec;
-    rec.assign(rx.FromKey);
-    rec += st.core.TimeStampSp;
-    rec += info;
-    rec.resize(kPRecLen, ' ');
-    rx.CommentPrefix.assign(LeftView(info, 7));
+    PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, info});
+    AssignTo(rx.CommentPrefix, LeftView(info, 7));
     rx.CommentPrefix += '/';
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
+  } else {
+    BlankTo(t.NewRec, kPRecLen);
   }
   if (AllBlanks(t.NewRec)) return;
   StoreReport(st);
@@ -240,12 +282,7 @@ void DecodeEmbedded(Station& st) {
   rx.InfoPos = static_cast<int>(x) - 1;
   // the comment is the whole information field as it was received
   rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
-  std::string& rec = t.NewRec;
-  rec.assign(rx.FromKey);
-  rec += st.core.TimeStampSp;
-  rec += "!******/";
-  rec += MidView(rx.RxLine, x + 1);
-  rec.resize(kPRecLen, ' ');
+  PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, "!******/", MidView(rx.RxLine, x + 1)});
   rx.CommentPrefix.clear();
   StoreReport(st);
 }
@@ -261,14 +298,14 @@ void StoreReport(Station& st) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
     const long len = static_cast<long>(line.size()) - from + 1;
     rx.CommentLen = len > 0 ? static_cast<int>(len) : 0;
-    rx.CommentText.assign(rx.CommentPrefix);
+    AssignTo(rx.CommentText, rx.CommentPrefix);
     rx.CommentText += from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
-  rx.RxLabel = "Pos:";
+  AssignTo(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
-    rx.RxLabel = "Kll:";  // a kill for an object never heard
+    AssignTo(rx.RxLabel, "Kll:");  // a kill for an object never heard
     return;
   }
   if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);

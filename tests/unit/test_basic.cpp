@@ -79,6 +79,38 @@ TEST(Basic, BlankScansSeeAMarkAnywhere) {
   EXPECT_EQ(Instr(4, "ab>cd>", ">"), 6u);
 }
 
+// The writes into a string's own storage give what the copying forms give,
+// also when the text written is a piece of the string itself.
+TEST(Basic, InPlaceWritesMatchTheCopyingOnes) {
+  const std::string texts[] = {"", "ab", "0123456789", std::string(40, 'x') + "y"};
+  for (const std::string& from : texts) {
+    for (const std::string& v : texts) {
+      std::string s = from;
+      AssignTo(s, v);
+      EXPECT_EQ(s, v);
+      std::string j = from;
+      PadCutJoinTo(j, 12, {std::string_view(v), "-", std::string_view(from)});
+      EXPECT_EQ(j, PadCut(v + "-" + from, 12));
+    }
+  }
+  std::string self = "0123456789";
+  AssignTo(self, std::string_view(self).substr(3, 4));
+  EXPECT_EQ(self, "3456");
+  self = "0123456789";
+  PadCutJoinTo(self, 8, {std::string_view(self).substr(6), "|", std::string_view(self).substr(0, 3)});
+  EXPECT_EQ(self, "6789|012");
+  self = "0123456789";
+  PutCols(self, 3, std::string_view(self).substr(0, 4));  // copied forwards, as it always was
+  EXPECT_EQ(self, "0101016789");
+  // the one-character search reads a few columns itself, then hands on
+  for (size_t at = 0; at < 40; ++at) {
+    std::string line(40, 'a');
+    line[at] = ':';
+    for (size_t start = 0; start <= 42; ++start)
+      ASSERT_EQ(InstrChar(start, line, ':'), Instr(start, line, ":")) << at << " " << start;
+  }
+}
+
 TEST(Basic, ColumnValueIsValOfTheColumns) {
   // The field reader must give Val's value to the last bit, for the fields
   // it reads itself and for those it hands on.
