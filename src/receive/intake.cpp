@@ -22,15 +22,27 @@ size_t U(int i) { return static_cast<size_t>(i); }
 // StationKey(call) into both keys' own storage. The key is put together in
 // registers and written whole, so that the table search reading it back
 // straight after does not wait on a patchwork of small writes.
-void KeysTo(std::string& a, std::string& b, std::string_view call) {
+void KeysTo(std::string& a, std::string& b, std::string_view line, size_t n) {
+  const std::string_view call = LeftView(line, n);
   uint64_t head = 0x2020202020202020ULL;
   if (call.size() >= 8) {
     std::memcpy(&head, call.data(), 8);
   } else {
-    for (size_t k = 0; k < call.size(); ++k) {
-      const unsigned shift = static_cast<unsigned>(8 * k);
-      head = (head & ~(uint64_t{0xff} << shift)) | (uint64_t{static_cast<unsigned char>(call[k])} << shift);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // the line's first word, blanks in place of what follows the call
+    uint64_t w = head;
+    if (line.size() >= 8) {
+      std::memcpy(&w, line.data(), 8);
+    } else {
+      for (size_t k = 0; k < call.size(); ++k) w = (w << 8) | static_cast<unsigned char>(call[call.size() - 1 - k]);
     }
+    const uint64_t keep = (uint64_t{1} << (8 * call.size())) - 1;
+    head = (w & keep) | (head & ~keep);
+#else
+    char bytes[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    call.copy(bytes, call.size());
+    std::memcpy(&head, bytes, 8);
+#endif
   }
   const char ninth = call.size() >= 9 ? call[8] : ' ';
   for (std::string* key : {&a, &b}) {
@@ -139,7 +151,7 @@ void Dispatch(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   // the call as it stands in the line: the copy just made is not read back
-  KeysTo(rx.FromKey, rx.SenderKey, LeftView(rx.RxLine, rx.FromCall.size()));
+  KeysTo(rx.FromKey, rx.SenderKey, rx.RxLine, rx.FromCall.size());
   const size_t c10 = U(rx.InfoPos) + 10;
   if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
   const char tenth = At(rx.RxLine, c10);
