@@ -127,6 +127,19 @@ void Screen::RawLine(double x1, double y1, double x2, double y2, uint8_t ink, ui
     return x >= 0 && x < kWidth && y >= 0 && y < height_;
   };
   const bool inside = onScreen(X0, Y0) && onScreen(X1, Y1);
+  if (inside && pattern == 0xFFFF) {
+    // a solid level or upright line on the screen (a box's sides) is a span
+    if (dy == 0) {
+      std::memset(&pixels_[static_cast<size_t>(Y0 * kWidth + std::min(X0, X1))], ink,
+                  static_cast<size_t>(n + 1));
+      return;
+    }
+    if (dx == 0) {
+      uint8_t* p = &pixels_[static_cast<size_t>(std::min(Y0, Y1) * kWidth + X0)];
+      for (long long i = 0; i <= n; ++i, p += kWidth) *p = ink;
+      return;
+    }
+  }
   long long first = 0, last = n;
   if (!inside) {
     double s0, s1;
@@ -603,21 +616,63 @@ struct GlyphMasks {
   }
 };
 const GlyphMasks kMasks;
+}  // namespace
 
-// The glyphs of a run, a pixel row of all of them at a time (the stores run
-// along the framebuffer row).
-template <int kHeight>
-void DrawGlyphs(uint8_t* p, const uint8_t (*font)[kHeight], const unsigned char* text, size_t n,
-                uint64_t fg, uint64_t bg) {
-  for (int y = 0; y < kHeight; ++y, p += Screen::kWidth) {
-    for (size_t k = 0; k < n; ++k) {
-      const uint64_t m = kMasks.bits[font[text[k]][y]];
-      const uint64_t v = (fg & m) | (bg & ~m);
-      std::memcpy(p + 8 * k, &v, 8);
+Screen::GlyphSet& Screen::GlyphsFor(int fgInk, int bgInk) {
+  // a few pairs cover the screen's colours; the one used longest ago goes
+  constexpr size_t kSets = 4;
+  if (glyphSets_.empty()) glyphSets_.resize(kSets);
+  const int key = fgInk | bgInk << 4 | cellHeight_ << 8;
+  GlyphSet* pick = &glyphSets_[0];
+  for (auto& set : glyphSets_) {
+    if (set.key == key) {
+      pick = &set;
+      break;
+    }
+    if (set.lastUse < pick->lastUse) pick = &set;
+  }
+  if (pick->key != key) {
+    pick->key = key;
+    pick->ready.fill(0);
+  }
+  pick->lastUse = ++glyphUses_;
+  return *pick;
+}
+
+inline const uint64_t* Screen::GlyphRows(GlyphSet& set, unsigned char ch) {
+  uint64_t* rows = &set.rows[static_cast<size_t>(ch) * 14];
+  uint64_t& word = set.ready[ch >> 6];
+  const uint64_t bit = uint64_t{1} << (ch & 63);
+  if (!(word & bit)) {
+    word |= bit;
+    const uint8_t* font = cellHeight_ == 14 ? font::kGlyphs8x14[ch] : font::kGlyphs8x8[ch];
+    const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(set.key & 15);
+    const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>((set.key >> 4) & 15);
+    for (int y = 0; y < cellHeight_; ++y) {
+      const uint64_t m = kMasks.bits[font[y]];
+      rows[y] = (fg & m) | (bg & ~m);
     }
   }
+  return rows;
 }
-}  // namespace
+
+template <int kHeight>
+void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
+  size_t k = 0;
+  // two characters side by side make one 16-byte store a pixel row
+  for (; k + 1 < n; k += 2, p += 16) {
+    const uint64_t* a = GlyphRows(set, static_cast<unsigned char>(text[k]));
+    const uint64_t* b = GlyphRows(set, static_cast<unsigned char>(text[k + 1]));
+    for (int y = 0; y < kHeight; ++y) {
+      const uint64_t two[2] = {a[y], b[y]};
+      std::memcpy(p + static_cast<size_t>(y) * kWidth, two, 16);
+    }
+  }
+  if (k < n) {
+    const uint64_t* rows = GlyphRows(set, static_cast<unsigned char>(text[k]));
+    for (int y = 0; y < kHeight; ++y) std::memcpy(p + static_cast<size_t>(y) * kWidth, &rows[y], 8);
+  }
+}
 
 void Screen::PutRun(const char* text, size_t n) {
   const size_t at = static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1));
@@ -625,14 +680,12 @@ void Screen::PutRun(const char* text, size_t n) {
   std::memset(&fgs_[at], fg_, n);
   std::memset(&bgs_[at], bg_, n);
   if (drawing_) {
-    const auto* chars = reinterpret_cast<const unsigned char*>(text);
-    const uint64_t fg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(fg_));
-    const uint64_t bg = 0x0101010101010101ULL * static_cast<uint8_t>(Ink(bg_));
+    GlyphSet& set = GlyphsFor(Ink(fg_), Ink(bg_));
     uint8_t* p = &pixels_[static_cast<size_t>(RowTop(curRow_)) * kWidth + static_cast<size_t>(curCol_ - 1) * 8];
     if (cellHeight_ == 14) {
-      DrawGlyphs<14>(p, font::kGlyphs8x14, chars, n, fg, bg);
+      DrawRun<14>(set, text, n, p);
     } else {
-      DrawGlyphs<8>(p, font::kGlyphs8x8, chars, n, fg, bg);
+      DrawRun<8>(set, text, n, p);
     }
   }
   // the character in column 80 leaves the wrap waiting

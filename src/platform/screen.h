@@ -152,6 +152,20 @@ class Screen {
     int reachX = 0, reachY = 0;                  // the largest of each
   };
   std::unordered_map<ArcKey, ArcShape, ArcKeyHash> arcs_;
+  // Glyphs drawn before in a pair of inks, each glyph row as its eight
+  // pixels; made a glyph at a time when first drawn.
+  struct GlyphSet {
+    int key = -1;  // the inks and the cell height
+    uint64_t lastUse = 0;
+    std::array<uint64_t, 4> ready{};  // a bit per character
+    std::array<uint64_t, 256 * 14> rows{};
+  };
+  const uint64_t* GlyphRows(GlyphSet& set, unsigned char ch);
+  GlyphSet& GlyphsFor(int fgInk, int bgInk);
+  template <int kHeight>
+  void DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p);
+  std::vector<GlyphSet> glyphSets_;
+  uint64_t glyphUses_ = 0;
   // Flood fill working space, kept clear between fills.
   std::vector<uint64_t> fillSeen_;
   std::vector<std::pair<int, int>> fillStack_;
