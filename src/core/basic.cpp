@@ -105,18 +105,6 @@ std::string Upper(std::string_view s) {
   return r;
 }
 
-bool AllBlanks(std::string_view s) {
-  // from the front: a record that holds anything holds it there
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-  size_t i = 0;
-  for (uint64_t w; i + 8 <= s.size(); i += 8) {
-    std::memcpy(&w, s.data() + i, 8);
-    if (w != kEightBlanks) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (s[i] != ' ') return false;
-  return true;
-}
 
 
 std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }

@@ -85,7 +85,18 @@ inline void MoveBytes(char* to, const char* from, size_t n) {
 std::string Upper(std::string_view s);
 std::string RTrim(std::string_view s);
 // True when s holds blanks only (or nothing).
-bool AllBlanks(std::string_view s);
+inline bool AllBlanks(std::string_view s) {
+  // from the front: a record that holds anything holds it there
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != kEightBlanks) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] != ' ') return false;
+  return true;
+}
 // RTrim as a view into s.
 inline std::string_view RTrimView(std::string_view s) {
   size_t n = s.size();

@@ -99,7 +99,9 @@ bool CheckHeader(Station& st) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
   }
-  rx.InfoPos = static_cast<int>(Instr(7, line, ":"));
+  // the first ":" from column 7 on
+  const size_t colon = line.size() > 6 ? line.find(':', 6) : std::string::npos;
+  rx.InfoPos = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
   if (rx.InfoPos > rx.RxLen - 3) {
     AssignTo(rx.RxLabel, "Hdr?");
     return false;
