@@ -92,6 +92,21 @@ class FolderNames {
     return ScanFor(dir, want);  // several spellings: the folder's own order decides, as before
   }
 
+  // True when dir is a folder listed here (still the same one) that has no
+  // entry equal to want in any spelling: a name to create without a look.
+  bool SurelyLacks(const std::string& dir, const std::string& want) {
+    Drain();
+    const Folder* f = nullptr;
+    for (const auto& x : folders_)
+      if (x.path == dir) f = &x;
+    if (!f) return false;
+    struct stat sb {};
+    if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || f->dev != sb.st_dev || f->ino != sb.st_ino)
+      return false;
+    auto it = f->names.find(Lower(want));
+    return it == f->names.end() || it->second.empty();
+  }
+
  private:
   static constexpr size_t kMaxFolders = 16;
   struct Folder {
@@ -493,12 +508,9 @@ bool WriteUnderNewName(const std::string& p, const std::string& content, struct 
 bool WriteSpare(const std::string& path, const std::string& content, struct stat* sb) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
-  bool ok = fstat(fd, sb) == 0 && S_ISREG(sb->st_mode);
-  ok = ok && WriteAt(fd, content, 0);
-  if (ok && sb->st_size > static_cast<off_t>(content.size()) &&
-      ftruncate(fd, static_cast<off_t>(content.size())) != 0)
-    ok = false;
-  if (ok && fstat(fd, sb) != 0) ok = false;
+  bool ok = WriteAt(fd, content, 0) && fstat(fd, sb) == 0 && S_ISREG(sb->st_mode);
+  if (ok && sb->st_size > static_cast<off_t>(content.size()))
+    ok = ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fstat(fd, sb) == 0;
   if (close(fd) != 0) ok = false;
   return ok;
 }
@@ -527,9 +539,17 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
   }
   struct stat sb {};
   const std::string* known = nullptr;
-  if (!p.empty() && stat(p.c_str(), &sb) == 0) known = c.KnownContent(p, sb);
-  bool exists = known != nullptr;
-  if (!known) {
+  bool exists = false, lacking = false;
+  if (!p.empty()) {
+    if (stat(p.c_str(), &sb) == 0) {
+      known = c.KnownContent(p, sb);
+      exists = known != nullptr;
+    } else if (errno == ENOENT) {
+      // a new log's name: the folder's listing says whether it has it
+      lacking = c.folders.SurelyLacks(DirOf(p), parts.back());
+    }
+  }
+  if (!known && !lacking) {
     int e = 0;
     bool found = true;
     p = Resolve(dosName, &e, &found);
