@@ -253,7 +253,7 @@ bool PageKey(Station& st, const std::string& which) {
   return true;
 }
 
-void ShowUpdatedEntry(Station& st, const std::string& kind) {
+void ShowUpdatedEntry(Station& st, std::string_view kind) {
   auto& t = st.t;
   auto& l = st.lists;
   const std::string& screen = st.ui.CurrentScreen;
@@ -290,7 +290,7 @@ void ShowUpdatedEntry(Station& st, const std::string& kind) {
     st.scr().Locate(24, 1);
     st.scr().Write(std::string_view(row, kind.size() + 1 + text.size()));
   } else {
-    st.At(24, 1, kind + ":" + std::string(text));
+    st.At(24, 1, std::string(kind) + ":" + std::string(text));
   }
   const float ya = st.view.YAspect;
   st.Frame(0, 322 * ya, 639, 335 * ya, 10);

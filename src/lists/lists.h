@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace trov {
 
@@ -32,7 +33,7 @@ void RedrawByCommandKey(Station& st);
 
 // Shows the updated entry (kind "Pos" or "Bcn") on the list screen that is
 // up, or on row 24.
-void ShowUpdatedEntry(Station& st, const std::string& kind);
+void ShowUpdatedEntry(Station& st, std::string_view kind);
 
 // ---- cursor, hook and station commands ----
 // Enter: release a hook, or hook on the map, or the commands of the list row.

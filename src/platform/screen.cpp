@@ -659,10 +659,12 @@ inline const uint64_t* Screen::GlyphRows(GlyphSet& set, unsigned char ch) {
 template <int kHeight>
 void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
   size_t k = 0;
-  // two characters side by side make one 16-byte store a pixel row
+  // two characters side by side make one 16-byte store a pixel row; the
+  // rows are unrolled, as a glyph is only a few stores
   for (; k + 1 < n; k += 2, p += 16) {
     const uint64_t* a = GlyphRows(set, static_cast<unsigned char>(text[k]));
     const uint64_t* b = GlyphRows(set, static_cast<unsigned char>(text[k + 1]));
+#pragma GCC unroll 14
     for (int y = 0; y < kHeight; ++y) {
       const uint64_t two[2] = {a[y], b[y]};
       std::memcpy(p + static_cast<size_t>(y) * kWidth, two, 16);
@@ -670,6 +672,7 @@ void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
   }
   if (k < n) {
     const uint64_t* rows = GlyphRows(set, static_cast<unsigned char>(text[k]));
+#pragma GCC unroll 14
     for (int y = 0; y < kHeight; ++y) std::memcpy(p + static_cast<size_t>(y) * kWidth, &rows[y], 8);
   }
 }
