@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
@@ -196,6 +197,8 @@ class FolderNames {
           }
         }
       }
+      // a read that left room for another event took all there were
+      if (static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf) return;
     }
   }
 
