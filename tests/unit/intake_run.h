@@ -3,10 +3,12 @@
 // bursts as the port buffer holds them, the clock moving on as at 9600 baud.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,12 @@ class Run {
 
  private:
   static std::string MakeDir() {
-    char tmpl[] = "/tmp/trov-intake-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    // the system's folder for temporary files, as TMPDIR names it
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/trov-intake-XXXXXX";
+    const char* made = mkdtemp(tmpl.data());
+    if (!made) throw std::runtime_error("cannot make a folder under " + tmpl);
+    std::string dir = made;
     std::filesystem::create_directories(dir + "/HSTS");
     std::filesystem::create_directories(dir + "/LOGS");
     return dir;
