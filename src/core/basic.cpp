@@ -105,18 +105,6 @@ std::string Upper(std::string_view s) {
   return r;
 }
 
-bool AllBlanks(std::string_view s) {
-  // from the front: a record that holds anything holds it there
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-  size_t i = 0;
-  for (uint64_t w; i + 8 <= s.size(); i += 8) {
-    std::memcpy(&w, s.data() + i, 8);
-    if (w != kEightBlanks) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (s[i] != ' ') return false;
-  return true;
-}
 
 
 std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
@@ -140,8 +128,8 @@ void PadCutTo(std::string& out, std::string_view s, size_t width) {
   const size_t n = std::min(s.size(), width);
   if (out.size() == width) {
     // a record rewritten at its own width: in place (memmove copes with s inside out)
-    if (n) std::memmove(out.data(), s.data(), n);
-    std::memset(out.data() + n, ' ', width - n);
+    MoveBytes(out.data(), s.data(), n);
+    FillBlanks(out.data() + n, width - n);
     return;
   }
   out.assign(s.data(), n);  // assign copes with s inside out
@@ -213,7 +201,7 @@ void PutCols(std::string& rec, size_t c, std::string_view text, size_t width) {
   if (at >= lo + rec.capacity() + 1 || at + text.size() <= lo) {
     // the usual case, text from elsewhere: one copy
     if (rec.size() < end) rec.resize(end, ' ');
-    std::memcpy(rec.data() + (c - 1), text.data(), end - (c - 1));
+    MoveBytes(rec.data() + (c - 1), text.data(), end - (c - 1));
     return;
   }
   if (rec.size() < end) rec.resize(end, ' ');

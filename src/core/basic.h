@@ -31,10 +31,72 @@ std::string NumText(double x);
 inline std::string NumPrint(double x) { return NumText(x) + " "; }
 
 // ---- text helpers ----
+// n blanks from p, without the library call.
+inline void FillBlanks(char* p, size_t n) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 <= n; k += 8) std::memcpy(p + k, &kEightBlanks, 8);
+    std::memcpy(p + n - 8, &kEightBlanks, 8);
+  } else {
+    for (size_t k = 0; k < n; ++k) p[k] = ' ';
+  }
+}
+// memmove for the short texts of records and lines, without the library
+// call. Up to 32 bytes every byte is read before any is written; longer
+// pieces that overlap go to the library.
+inline void MoveBytes(char* to, const char* from, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n > 32) {
+    const auto t = reinterpret_cast<uintptr_t>(to), f = reinterpret_cast<uintptr_t>(from);
+    if (n > 128 || (t < f + n && f < t + n)) {
+      std::memmove(to, from, n);
+      return;
+    }
+    // sixteen at a time, the last sixteen overlapping what went before
+    for (size_t k = 0; k + 16 <= n; k += 16) std::memcpy(to + k, from + k, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 16) {
+    char a[16], b[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + n - 16, 16);
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, b, 16);
+  } else if (n >= 8) {
+    const uint64_t a = load8(from), b = load8(from + n - 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n > 0) {
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
+}
 std::string Upper(std::string_view s);
 std::string RTrim(std::string_view s);
 // True when s holds blanks only (or nothing).
-bool AllBlanks(std::string_view s);
+inline bool AllBlanks(std::string_view s) {
+  // from the front: a record that holds anything holds it there
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != kEightBlanks) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] != ' ') return false;
+  return true;
+}
 // RTrim as a view into s.
 inline std::string_view RTrimView(std::string_view s) {
   size_t n = s.size();
@@ -42,24 +104,55 @@ inline std::string_view RTrimView(std::string_view s) {
   constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
   for (uint64_t w; n >= 8; n -= 8) {
     std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != kEightBlanks) break;
+    if (w != kEightBlanks) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // the last character is the word's top byte: its blank bytes lead
+      return std::string_view(s.data(), n - static_cast<size_t>(__builtin_clzll(w ^ kEightBlanks)) / 8);
+#else
+      break;
+#endif
+    }
   }
   while (n > 0 && s[n - 1] == ' ') --n;
   return std::string_view(s.data(), n);
 }
+// The n bytes at a and at b are the same; short runs without the library call.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 <= n; k += 8)
+      if (word(a + k) != word(b + k)) return false;
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  if (n >= 4) {
+    uint32_t x[2], y[2];
+    std::memcpy(&x[0], a, 4);
+    std::memcpy(&x[1], a + n - 4, 4);
+    std::memcpy(&y[0], b, 4);
+    std::memcpy(&y[1], b + n - 4, 4);
+    return x[0] == y[0] && x[1] == y[1];
+  }
+  for (size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
 inline bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() &&
-         (tail.empty() || std::memcmp(s.data() + (s.size() - tail.size()), tail.data(), tail.size()) == 0);
+  return s.size() >= tail.size() && SameBytes(s.data() + (s.size() - tail.size()), tail.data(), tail.size());
 }
 // Equality that weighs the lengths first (std::string == "text" always calls
 // memcmp); for the checks made on every line received. Against a literal the
 // compare is a few loads, not a library call.
 inline bool Equals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), b.size());
 }
 // Inline so that a literal prefix compares without a library call.
 inline bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && (prefix.empty() || std::memcmp(s.data(), prefix.data(), prefix.size()) == 0);
+  return s.size() >= prefix.size() && SameBytes(s.data(), prefix.data(), prefix.size());
 }
 std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
@@ -92,7 +185,7 @@ template <size_t N>
   size_t n = 0;
   for (std::string_view s : parts) {
     const size_t k = s.size() < width - n ? s.size() : width - n;
-    if (k) std::memcpy(p + n, s.data(), k);
+    MoveBytes(p + n, s.data(), k);
     n += k;
   }
 }
@@ -132,7 +225,7 @@ inline size_t InstrChar(size_t start, std::string_view s, char c) {
     s.assign(v.data(), v.size());
   } else if (v.size() <= s.size()) {
     // no longer than before: copied over, then cut (a cut is only a new length)
-    if (!v.empty()) std::memmove(s.data(), v.data(), v.size());
+    MoveBytes(s.data(), v.data(), v.size());
     s.resize(v.size());
   } else {
     s.clear();

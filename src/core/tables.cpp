@@ -45,8 +45,11 @@ int FindIn(const Arr& a, int count, std::string_view key) {
   char k9[9];
   std::memset(k9, ' ', sizeof k9);
   key.substr(0, 9).copy(k9, 9);
+  // the word read from the key itself when it is long enough: read back
+  // from the padded copy it would wait for the bytes just written there
   uint64_t head;
-  std::memcpy(&head, k9, 8);
+  std::memcpy(&head, key.size() >= 8 ? key.data() : k9, 8);
+  const char ninth = key.size() >= 9 ? key[8] : ' ';
   const int n = count < static_cast<int>(a.size()) ? count : static_cast<int>(a.size()) - 1;
   const std::string* const first = a.data() + 1;
   const std::string* const end = first + (n > 0 ? n : 0);
@@ -54,7 +57,7 @@ int FindIn(const Arr& a, int count, std::string_view key) {
     if (e->size() >= 9) {
       uint64_t h;
       std::memcpy(&h, e->data(), 8);
-      if (h == head && (*e)[8] == k9[8]) return static_cast<int>(e - first) + 1;
+      if (h == head && (*e)[8] == ninth) return static_cast<int>(e - first) + 1;
     } else if (e->compare(0, 9, std::string_view(k9, 9)) == 0) {
       return static_cast<int>(e - first) + 1;
     }

@@ -19,13 +19,37 @@ namespace trov {
 namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
-// StationKey(call) into key's own storage.
-void KeyTo(std::string& key, std::string_view call) {
-  BlankTo(key, 10);
-  if (call.size() >= 9) {
-    std::memcpy(key.data(), call.data(), 9);
-  } else if (!call.empty()) {
-    std::memcpy(key.data(), call.data(), call.size());
+// StationKey(call) into both keys' own storage. The key is put together in
+// registers and written whole, so that the table search reading it back
+// straight after does not wait on a patchwork of small writes.
+void KeysTo(std::string& a, std::string& b, std::string_view line, size_t n) {
+  const std::string_view call = LeftView(line, n);
+  uint64_t head = 0x2020202020202020ULL;
+  if (call.size() >= 8) {
+    std::memcpy(&head, call.data(), 8);
+  } else {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // the line's first word, blanks in place of what follows the call
+    uint64_t w = head;
+    if (line.size() >= 8) {
+      std::memcpy(&w, line.data(), 8);
+    } else {
+      for (size_t k = 0; k < call.size(); ++k) w = (w << 8) | static_cast<unsigned char>(call[call.size() - 1 - k]);
+    }
+    const uint64_t keep = (uint64_t{1} << (8 * call.size())) - 1;
+    head = (w & keep) | (head & ~keep);
+#else
+    char bytes[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    call.copy(bytes, call.size());
+    std::memcpy(&head, bytes, 8);
+#endif
+  }
+  const char ninth = call.size() >= 9 ? call[8] : ' ';
+  for (std::string* key : {&a, &b}) {
+    if (key->size() != 10) key->resize(10);
+    std::memcpy(key->data(), &head, 8);
+    (*key)[8] = ninth;
+    (*key)[9] = ' ';
   }
 }
 
@@ -43,11 +67,19 @@ void ViewBar(Station& st, int colour) {
 }
 
 bool AcceptedClass(std::string_view c) {
-  static constexpr std::string_view kClasses[] = {"BE", "TR", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
   if (c.size() != 2) return false;
-  for (std::string_view k : kClasses)
-    if (c[0] == k[0] && c[1] == k[1]) return true;
-  return false;
+  switch (c[0]) {
+    case 'B': return c[1] == 'E';
+    case 'T': return c[1] == 'R';
+    case 'M': return c[1] == 'A';
+    case 'I': return c[1] == 'D';
+    case 'C': return c[1] == 'Q';
+    case 'D': return c[1] == 'F';
+    case 'S': return c[1] == 'K';
+    case 'Q': return c[1] == 'S';
+    case 'G': return c[1] == 'P';
+    default: return false;
+  }
 }
 
 // The header checks; false (with the label set) when the line is not taken.
@@ -60,13 +92,16 @@ bool CheckHeader(Station& st) {
     AssignTo(rx.RxLabel, "No>:");
     return false;
   }
-  AssignTo(rx.FromCall, LeftView(line, U(rx.FromLen)));
-  if (rx.FromCall.back() == '*') rx.FromCall.pop_back();
-  if (rx.FromCall == st.core.MyCall) {
+  // the call without the "*" that may follow it
+  const std::string_view from = LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0));
+  AssignTo(rx.FromCall, from);
+  if (Equals(from, st.core.MyCall)) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
   }
-  rx.InfoPos = static_cast<int>(Instr(7, line, ":"));
+  // the first ":" from column 7 on
+  const size_t colon = line.size() > 6 ? line.find(':', 6) : std::string::npos;
+  rx.InfoPos = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
   if (rx.InfoPos > rx.RxLen - 3) {
     AssignTo(rx.RxLabel, "Hdr?");
     return false;
@@ -117,8 +152,8 @@ void StoreText(Station& st) {
 void Dispatch(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
-  KeyTo(rx.FromKey, rx.FromCall);
-  AssignTo(rx.SenderKey, rx.FromKey);
+  // the call as it stands in the line: the copy just made is not read back
+  KeysTo(rx.FromKey, rx.SenderKey, rx.RxLine, rx.FromCall.size());
   const size_t c10 = U(rx.InfoPos) + 10;
   if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
   const char tenth = At(rx.RxLine, c10);

@@ -33,15 +33,16 @@ double PositionVal(std::string_view s) {
   // DDMM.mm and DDDMM.mm, as nearly every report has them, in one pass
   const size_t len = s.size();
   if (len >= 4 && len <= 16 && s[len - 3] == '.') {
+    auto digit = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - '0'; };
     uint64_t m = 0;
-    bool plain = true;
-    for (size_t k = 0; k < len; ++k) {
-      if (k == len - 3) continue;
-      const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
-      plain = plain && d <= 9;
-      m = m * 10 + d;
+    unsigned over = 0;  // any character not a digit shows above 9
+    for (size_t k = 0; k < len - 3; ++k) {
+      over |= digit(k) > 9 ? 16 : 0;
+      m = m * 10 + digit(k);
     }
-    if (plain) return static_cast<double>(m) / 100;
+    const unsigned d1 = digit(len - 2), d2 = digit(len - 1);
+    over |= (d1 > 9 || d2 > 9) ? 16 : 0;
+    if (!over) return static_cast<double>(m * 100 + d1 * 10 + d2) / 100;
   }
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
@@ -172,7 +173,7 @@ bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, floa
 
 bool IsNewEntry(std::string_view e) {
   // the three letters first: the blanks after them are only looked at then
-  return e.size() >= 20 && e.compare(17, 3, "NEW") == 0 && AllBlanks(e.substr(20));
+  return e.size() >= 20 && e[17] == 'N' && e[18] == 'E' && e[19] == 'W' && AllBlanks(e.substr(20));
 }
 
 void NormaliseObject(Station& st) {
@@ -183,14 +184,21 @@ void NormaliseObject(Station& st) {
                                                 static_cast<size_t>(rx.InfoPos - rx.FromLen))
                                       : std::string_view();
   rx.FromKey = StationKey(LeftView(info, 9));
-  // put together beside the line, which the views still read
-  std::string line;
+  // put together beside the line, which the views still read; the two
+  // buffers then change places, so neither is made anew for the next object
+  static std::string line;
+  line.clear();
   line.reserve(rx.FromKey.size() + header.size() + info.size() + 80);
   line.append(rx.FromKey).append(header).append(MidView(info, 10)).append(80, ' ');
   rx.InfoPos = static_cast<int>(rx.FromKey.size() + header.size());
   rx.RxLine.swap(line);
-  // the reporter, so the stored record shows who reported the object last
-  PutCols(rx.RxLine, static_cast<size_t>(rx.InfoPos) + 59, "<" + Right("   " + rx.FromCall, 3) + ">");
+  // the reporter, so the stored record shows who reported the object last:
+  // the last three characters of the call, blanks in front of a shorter one
+  const std::string& call = rx.FromCall;
+  char reporter[5] = {'<', ' ', ' ', ' ', '>'};
+  for (size_t j = 0; j < 3; ++j)
+    if (call.size() + j >= 3) reporter[1 + j] = call[call.size() + j - 3];
+  PutCols(rx.RxLine, static_cast<size_t>(rx.InfoPos) + 59, std::string_view(reporter, 5));
 }
 
 bool NormaliseNmea(Station& st) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -102,6 +103,27 @@ TEST(Basic, InPlaceWritesMatchTheCopyingOnes) {
   self = "0123456789";
   PutCols(self, 3, std::string_view(self).substr(0, 4));  // copied forwards, as it always was
   EXPECT_EQ(self, "0101016789");
+  // the word-wise moves and compares, at every length around their word
+  // sizes and with the pieces overlapping either way
+  for (size_t n = 0; n <= 140; ++n) {
+    for (int shift : {-9, -1, 0, 1, 17, 200}) {
+      std::string want(600, '.'), got;
+      for (size_t k = 0; k < want.size(); ++k) want[k] = static_cast<char>('a' + k % 23);
+      got = want;
+      const size_t from = 150, to = static_cast<size_t>(150 + shift);
+      std::memmove(want.data() + to, want.data() + from, n);
+      MoveBytes(got.data() + to, got.data() + from, n);
+      ASSERT_EQ(got, want) << n << " " << shift;
+    }
+    std::string a(n, 'q');
+    for (size_t k = 0; k < n; ++k) a[k] = static_cast<char>('A' + k % 26);
+    ASSERT_TRUE(SameBytes(a.data(), std::string(a).data(), n)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string b = a;
+      b[at] = '#';
+      ASSERT_FALSE(SameBytes(a.data(), b.data(), n)) << n << " " << at;
+    }
+  }
   // the one-character search reads a few columns itself, then hands on
   for (size_t at = 0; at < 40; ++at) {
     std::string line(40, 'a');
