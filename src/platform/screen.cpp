@@ -225,13 +225,45 @@ void Screen::Line(double x1, double y1, double x2, double y2, int colour, uint16
   Touch();
 }
 
+bool Screen::SolidBoxOnScreen(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
+  if (!drawing_ || pattern != 0xFFFF) return false;
+  auto near = [](double a) { return a >= -kFar && a <= kFar; };
+  if (!(near(x1) && near(y1) && near(x2) && near(y2))) return false;
+  // Each side ends where a line from its start would: at a + (b - a), which
+  // need not round as b does.
+  const long long left = Round(x1), right = Round(x2), top = Round(y1), bottom = Round(y2);
+  const long long topEnd = Round(x1 + (x2 - x1)), rightEnd = Round(y1 + (y2 - y1));
+  const long long bottomEnd = Round(x2 + (x1 - x2)), leftEnd = Round(y2 + (y1 - y2));
+  auto inX = [](long long x) { return x >= 0 && x < kWidth; };
+  auto inY = [this](long long y) { return y >= 0 && y < height_; };
+  if (!(inX(left) && inX(right) && inX(topEnd) && inX(bottomEnd) && inY(top) && inY(bottom) &&
+        inY(rightEnd) && inY(leftEnd)))
+    return false;
+  auto span = [&](long long y, long long a, long long b) {
+    std::memset(&pixels_[static_cast<size_t>(y * kWidth + std::min(a, b))], ink,
+                static_cast<size_t>(std::llabs(b - a) + 1));
+  };
+  auto column = [&](long long x, long long a, long long b) {
+    uint8_t* p = &pixels_[static_cast<size_t>(std::min(a, b) * kWidth + x)];
+    for (long long i = std::llabs(b - a); i >= 0; --i, p += kWidth) *p = ink;
+  };
+  span(top, left, topEnd);
+  column(right, top, rightEnd);
+  span(bottom, right, bottomEnd);
+  column(left, bottom, leftEnd);
+  return true;
+}
+
 void Screen::Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
   if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
   const auto ink = static_cast<uint8_t>(Ink(colour));
-  RawLine(x1, y1, x2, y1, ink, pattern);
-  RawLine(x2, y1, x2, y2, ink, pattern);
-  RawLine(x2, y2, x1, y2, ink, pattern);
-  RawLine(x1, y2, x1, y1, ink, pattern);
+  // the usual frame: all four sides on the screen, drawn without the line walk
+  if (!SolidBoxOnScreen(x1, y1, x2, y2, ink, pattern)) {
+    RawLine(x1, y1, x2, y1, ink, pattern);
+    RawLine(x2, y1, x2, y2, ink, pattern);
+    RawLine(x2, y2, x1, y2, ink, pattern);
+    RawLine(x1, y2, x1, y1, ink, pattern);
+  }
   penX_ = x2;
   penY_ = y2;
   Touch();

@@ -120,6 +120,9 @@ class Screen {
   void ArcOffsets(double rx, double ry, double start, double end, bool whole, bool everywhere,
                   long long cx, long long cy, Sink&& sink) const;
   void RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
+  // A solid box whose sides all land on the screen, drawn as spans; false
+  // (nothing drawn) for any other.
+  bool SolidBoxOnScreen(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
   void MacroMove(long long& px, long long& py, long long nx, long long ny, bool blind,
                  bool back, uint8_t ink);
 
