@@ -253,21 +253,26 @@ struct DosFiles::Cache {
   // What the last appends left in a few files: the next append to the same
   // file need not read it back. Trusted only while the file on disk is the one
   // written then, unchanged (same file, length and time).
+  // A file as it was when written: the same one, unchanged, while these hold.
+  struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    static FileId Of(const struct stat& sb) { return {sb.st_dev, sb.st_ino, sb.st_size, sb.st_mtim}; }
+    bool Is(const struct stat& sb) const {
+      return dev == sb.st_dev && ino == sb.st_ino && size == sb.st_size && mtime.tv_sec == sb.st_mtim.tv_sec &&
+             mtime.tv_nsec == sb.st_mtim.tv_nsec;
+    }
+  };
   struct Known {
     std::string path;
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
+    FileId id;
     std::string content;
   };
-  static bool Same(const Known& k, const struct stat& sb) {
-    return k.dev == sb.st_dev && k.ino == sb.st_ino && k.size == sb.st_size &&
-           k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
-  }
   const std::string* KnownContent(const std::string& path, const struct stat& sb) const {
     for (const auto& k : known)
-      if (k.path == path && Same(k, sb)) return &k.content;
+      if (k.path == path && k.id.Is(sb)) return &k.content;
     return nullptr;
   }
   void Remember(const std::string& path, std::string content, const struct stat& sb) {
@@ -275,7 +280,7 @@ struct DosFiles::Cache {
     // a log of a minute is small; anything larger is read again when needed
     if (content.size() > kMaxKnownBytes) return;
     if (known.size() >= kMaxKnown) known.erase(known.begin());  // the logs of different folders take turns
-    known.push_back({path, sb.st_dev, sb.st_ino, sb.st_size, sb.st_mtim, std::move(content)});
+    known.push_back({path, FileId::Of(sb), std::move(content)});
   }
   void Forget(const std::string& path) {
     for (size_t i = 0; i < known.size(); ++i) {
@@ -292,58 +297,43 @@ struct DosFiles::Cache {
   // stands for a complete version, no file is created or deleted, and the
   // bytes already written are never written over.
   struct Spare {
-    std::string dir, path;
-    std::string of;  // the log it holds an earlier version of
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
+    std::string dir;
+    std::string of;  // the log it holds an earlier version of; empty: not known
+    FileId id;
+    std::string Path() const { return dir + "/spare.tmp~"; }
   };
-  static bool SameFile(const Spare& k, const struct stat& sb) {
-    return k.dev == sb.st_dev && k.ino == sb.st_ino && k.size == sb.st_size &&
-           k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
-  }
   Spare* SpareIn(const std::string& dir) {
     for (auto& sp : spares)
       if (sp.dir == dir) return &sp;
     return nullptr;
   }
-  void KeepSpare(const std::string& dir, const std::string& path, const std::string& of, const struct stat& sb) {
-    Spare* sp = SpareIn(dir);
-    if (!sp) {
-      if (spares.size() >= kMaxSpares) return;
-      spares.push_back({dir, path, {}, 0, 0, 0, {}});
-      sp = &spares.back();
-    }
-    sp->path = path;
-    sp->of = of;
-    sp->dev = sb.st_dev;
-    sp->ino = sb.st_ino;
-    sp->size = sb.st_size;
-    sp->mtime = sb.st_mtim;
+  // The folder's spare, taken on now if there is room to keep track of it
+  // (one left untracked would never be removed).
+  Spare* SpareFor(const std::string& dir) {
+    if (Spare* sp = SpareIn(dir)) return sp;
+    if (noSpares || spares.size() >= kMaxSpares) return nullptr;
+    spares.push_back({dir, {}, {}});
+    return &spares.back();
   }
   // Grows the log at p (now as sb says) to whole through its folder's spare:
   // only the tail the spare lacks is written, then the two names swap.
   bool Grow(Spare& sp, const std::string& p, const struct stat& sb, const std::string& whole,
             struct stat* written) {
-    if (sp.of != p || sp.size > static_cast<off_t>(whole.size())) return false;
-    const int fd = open(sp.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (sp.of != p || sp.id.size > static_cast<off_t>(whole.size())) return false;
+    const std::string path = sp.Path();
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat now {};
-    bool ok = fstat(fd, &now) == 0 && SameFile(sp, now);
-    ok = ok && WriteAt(fd, whole, static_cast<size_t>(sp.size));
+    bool ok = fstat(fd, &now) == 0 && sp.id.Is(now);
+    ok = ok && WriteAt(fd, whole, static_cast<size_t>(sp.id.size));
     if (ok && fstat(fd, written) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    if (ok && renameat2(AT_FDCWD, sp.path.c_str(), AT_FDCWD, p.c_str(), RENAME_EXCHANGE) != 0) {
+    if (ok && renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, p.c_str(), RENAME_EXCHANGE) != 0) {
       if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) noSpares = true;  // a file system without the swap
       ok = false;
     }
     if (!ok) return false;
-    // the spare's name now holds the version the log had
-    sp.dev = sb.st_dev;
-    sp.ino = sb.st_ino;
-    sp.size = sb.st_size;
-    sp.mtime = sb.st_mtim;
+    sp.id = FileId::Of(sb);  // the spare's name now holds the version the log had
     return true;
   }
   // What the spare holds is not known any more; the name stays ours.
@@ -355,7 +345,7 @@ struct DosFiles::Cache {
   Cache& operator=(const Cache&) = delete;
   ~Cache() {
     // the spares only serve this run's appends
-    for (const auto& sp : spares) unlink(sp.path.c_str());
+    for (const auto& sp : spares) unlink(sp.Path().c_str());
   }
 
   static constexpr size_t kMaxKnown = 4;
@@ -482,8 +472,6 @@ bool WriteThroughTemporary(const std::string& p, const std::string& content, int
   return true;
 }
 
-constexpr const char* kSpareName = "spare.tmp~";
-
 std::string DirOf(const std::string& p) {
   const size_t k = p.rfind('/');
   return k == std::string::npos ? std::string(".") : p.substr(0, k);
@@ -598,12 +586,11 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
   }
   if (!exists && WriteUnderNewName(p, whole, &written)) {
     // a copy in the folder's spare for the next append to this log
-    struct stat ss {};
-    const std::string spare = dir + "/" + kSpareName;
-    if (!c.noSpares && WriteSpare(spare, whole, &ss)) {
-      c.KeepSpare(dir, spare, p, ss);
-    } else {
-      c.DropSpare(dir);
+    if (Cache::Spare* sp = c.SpareFor(dir)) {
+      struct stat ss {};
+      const bool copied = WriteSpare(sp->Path(), whole, &ss);
+      sp->of = copied ? p : std::string();
+      sp->id = Cache::FileId::Of(ss);
     }
     c.Remember(p, std::move(whole), written);
     return true;
