@@ -94,7 +94,7 @@ bool CheckHeader(Station& st) {
   }
   // the call without the "*" that may follow it
   const std::string_view from = LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0));
-  AssignTo(rx.FromCall, from);
+  rx.FromCall.Set(from);
   if (Equals(from, st.core.MyCall)) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
@@ -115,7 +115,7 @@ bool CheckHeader(Station& st) {
       dest = n;
     }
   }
-  AssignTo(rx.ToClass, MidView(line, dest + 1, 2));
+  rx.ToClass.Set(MidView(line, dest + 1, 2));
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
   bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
@@ -178,7 +178,8 @@ void Dispatch(Station& st) {
     return;
   }
   AssignTo(rx.RxLabel, "TRV:");
-  AssignTo(rx.InfoText, MidView(rx.RxLine, U(rx.InfoPos) + 1));
+  // the field as it stands now: the decoders below move InfoPos on
+  const size_t infoCol = U(rx.InfoPos) + 1;
   rx.SameText = false;
   BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
@@ -188,6 +189,7 @@ void Dispatch(Station& st) {
     ViewBar(st, 14);
     return;
   }
+  if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
   if (HandleQuery(st)) return;
   StoreText(st);
 }
@@ -203,19 +205,17 @@ void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;
   AssignTo(rx.RxLabel, "Hrd:");
   rx.RxLine = raw;
-  rx.LastLine = raw;
   rx.FromLen = 0;
   rx.FromCall.clear();
   rx.ToClass.clear();
   rx.InfoPos = 0;
   rx.InfoText.clear();
+  rx.InfoTextSet = false;
   rx.SameText = false;
   rx.CommentStart = 0;
   rx.NoComment = false;
   rx.TypeTaken = true;
   rx.CommentPrefix.clear();
-  rx.CommentText.clear();
-  rx.CommentLen = 0;
   if (Equals(st.ui.CurrentScreen, "VIEW")) {
     st.scr().Locate(24, 1);
     st.scr().WriteLine(raw);

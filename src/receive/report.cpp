@@ -194,7 +194,7 @@ void NormaliseObject(Station& st) {
   rx.RxLine.swap(line);
   // the reporter, so the stored record shows who reported the object last:
   // the last three characters of the call, blanks in front of a shorter one
-  const std::string& call = rx.FromCall;
+  const std::string_view call = rx.FromCall;
   char reporter[5] = {'<', ' ', ' ', ' ', '>'};
   for (size_t j = 0; j < 3; ++j)
     if (call.size() + j >= 3) reporter[1 + j] = call[call.size() + j - 3];
@@ -270,8 +270,8 @@ void DecodeTimeStamped(Station& st) {
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
     PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, info});
-    AssignTo(rx.CommentPrefix, LeftView(info, 7));
-    rx.CommentPrefix += '/';
+    rx.CommentPrefix.Set(LeftView(info, 7));
+    rx.CommentPrefix.Append('/');
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   } else {
     BlankTo(t.NewRec, kPRecLen);
@@ -299,15 +299,11 @@ void StoreReport(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string& line = rx.RxLine;
-  if (rx.NoComment) {
-    rx.CommentText = rx.CommentPrefix;
-    rx.CommentLen = 0;
-  } else {
+  // the comment as received: the line from the comment's column on
+  std::string_view received;
+  if (!rx.NoComment) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
-    const long len = static_cast<long>(line.size()) - from + 1;
-    rx.CommentLen = len > 0 ? static_cast<int>(len) : 0;
-    AssignTo(rx.CommentText, rx.CommentPrefix);
-    rx.CommentText += from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
+    received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
   AssignTo(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
@@ -325,12 +321,13 @@ void StoreReport(Station& st) {
   if (li > 0 && li <= kMaxL) {
     std::string& e = t.LatestList[U(li)];
     if (IsNewEntry(e)) {
-      rx.InfoText = rx.CommentText;
+      // the comment with the fixed part kept in front of it becomes the text
+      AssignTo(rx.InfoText, rx.CommentPrefix);
+      rx.InfoText += received;
+      rx.InfoTextSet = true;
       t.NewRec.assign(kPRecLen, ' ');
     }
-    std::string_view tail = rx.CommentText;
-    if (tail.size() > static_cast<size_t>(rx.CommentLen)) tail = tail.substr(tail.size() - static_cast<size_t>(rx.CommentLen));
-    if (EndsWith(RTrimView(e), RTrimView(tail))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
+    if (EndsWith(RTrimView(e), RTrimView(received))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
   }
 }
 
