@@ -183,9 +183,7 @@ void Dispatch(Station& st) {
   rx.SameText = false;
   BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
-  DecodeTimeStamped(st);
-  if (AllBlanks(t.NewRec)) DecodeEmbedded(st);
-  if (!AllBlanks(t.NewRec)) {
+  if (DecodeTimeStamped(st) || DecodeEmbedded(st)) {
     ViewBar(st, 14);
     return;
   }

@@ -249,12 +249,14 @@ void DecodeGridSquare(Station& st) {
   BlankTo(t.NewRec, kPRecLen);
 }
 
-void DecodeTimeStamped(Station& st) {
+bool DecodeTimeStamped(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string_view info = Info(st);
   const char c = At(info, 1);
-  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return;
+  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return false;
+  // every record put together here starts with the key and the time stamp
+  bool composed = false;
   if (info.size() == 14) {
     BlankTo(t.NewRec, kPRecLen);
     const std::string record =
@@ -267,35 +269,38 @@ void DecodeTimeStamped(Station& st) {
       PadCutJoinTo(t.NewRec, kPRecLen,
                    {rx.FromKey, st.core.TimeStampSp, std::string_view(&c, 1), std::string_view(old).substr(18, 25), wx});
       rx.NoComment = true;
+      composed = !AllBlanks(t.NewRec);
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
     PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, info});
+    composed = !AllBlanks(t.NewRec);
     rx.CommentPrefix.Set(LeftView(info, 7));
     rx.CommentPrefix.Append('/');
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   } else {
     BlankTo(t.NewRec, kPRecLen);
   }
-  if (AllBlanks(t.NewRec)) return;
-  StoreReport(st);
+  if (!composed) return false;
+  const bool kept = StoreReport(st);
   rx.NoComment = false;
+  return kept;
 }
 
-void DecodeEmbedded(Station& st) {
+bool DecodeEmbedded(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const size_t x = Instr(7, rx.RxLine, "!");
-  if (x == 0 || At(rx.RxLine, x + 5) != '.' || At(rx.RxLine, x + 9) != '/') return;
+  if (x == 0 || At(rx.RxLine, x + 5) != '.' || At(rx.RxLine, x + 9) != '/') return false;  // NewRec stays blank
   const int infoStart = rx.InfoPos + 1;
   rx.InfoPos = static_cast<int>(x) - 1;
   // the comment is the whole information field as it was received
   rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
   PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, "!******/", MidView(rx.RxLine, x + 1)});
   rx.CommentPrefix.clear();
-  StoreReport(st);
+  return StoreReport(st);
 }
 
-void StoreReport(Station& st) {
+bool StoreReport(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string& line = rx.RxLine;
@@ -310,7 +315,7 @@ void StoreReport(Station& st) {
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
     AssignTo(rx.RxLabel, "Kll:");  // a kill for an object never heard
-    return;
+    return !AllBlanks(t.NewRec);
   }
   if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
   MovementCheck(st);
@@ -318,6 +323,7 @@ void StoreReport(Station& st) {
 
   // The sender's LATEST entry (the reporter, for an object).
   const int li = t.LIndex;
+  bool kept = true;
   if (li > 0 && li <= kMaxL) {
     std::string& e = t.LatestList[U(li)];
     if (IsNewEntry(e)) {
@@ -326,9 +332,11 @@ void StoreReport(Station& st) {
       rx.InfoText += received;
       rx.InfoTextSet = true;
       t.NewRec.assign(kPRecLen, ' ');
+      kept = false;
     }
     if (EndsWith(RTrimView(e), RTrimView(received))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
   }
+  return kept && !AllBlanks(t.NewRec);
 }
 
 void StoreReportFromMovementCheck(Station& st) {
