@@ -130,6 +130,32 @@ void WriteAndShow(Station& st) {
   t.PIndex = i;
 }
 
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Eight characters of a record as one word, the first in the low byte.
+uint64_t Word8(const std::string& rec, size_t col) {
+  uint64_t w;
+  std::memcpy(&w, rec.data() + (col - 1), 8);
+  return w;
+}
+
+// The hundredths of a position field held in an eight-character word whose
+// sixth character is the point, as DDDMM.mm: the digits with the point taken
+// out read at once. False when any other character is not a digit; the
+// field then goes to PositionVal, which gives the same value for the digits.
+bool Hundredths(uint64_t w, uint64_t* value) {
+  if (((w >> 40) & 0xFF) != '.') return false;
+  uint64_t d = ((w & 0xFFFFFFFFFFULL) << 8) | (w & 0xFFFF000000000000ULL) | '0';
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+  if (((d & kHigh) | (((d + 0x0606060606060606ULL) & kHigh) >> 4)) != 0x3333333333333333ULL) return false;
+  d -= 0x3030303030303030ULL;
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((d >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+  *value = d;
+  return true;
+}
+#endif
+
 void MovementCheck(Station& st) {
   auto& t = st.t;
   auto& rx = st.rx;
@@ -146,6 +172,28 @@ void MovementCheck(Station& st) {
     const std::string_view now = Field(rec, a, b), before = Field(old, a, b);
     return !Equals(now, before) && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
   };
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (rec.size() >= 42 && old.size() >= 42) {
+    // latitude in columns 26-32, read with the column before it made a zero
+    const uint64_t latNow = Word8(rec, 25), latOld = Word8(old, 25);
+    if ((latNow ^ latOld) >> 8) {
+      uint64_t a, b;
+      const bool plain = Hundredths((latNow & ~0xFFULL) | '0', &a) && Hundredths((latOld & ~0xFFULL) | '0', &b);
+      if (plain ? std::fabs(static_cast<double>(a) / 100 - static_cast<double>(b) / 100) > rx.Moved : moved(26, 32))
+        rx.Moved = 2;
+    }
+    // longitude in columns 35-42
+    const uint64_t lonNow = Word8(rec, 35), lonOld = Word8(old, 35);
+    if (lonNow != lonOld) {
+      uint64_t a, b;
+      const bool plain = Hundredths(lonNow, &a) && Hundredths(lonOld, &b);
+      if (plain ? std::fabs(static_cast<double>(a) / 100 - static_cast<double>(b) / 100) > rx.Moved : moved(35, 42))
+        rx.Moved = 2;
+    }
+    if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
+    return;
+  }
+#endif
   if (moved(26, 32)) rx.Moved = 2;
   if (moved(35, 42)) rx.Moved = 2;
   if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
