@@ -163,14 +163,6 @@ bool DeleteP(Tables& t, int i) {
   return true;
 }
 
-void CountHeard(Tables& t, int li) {
-  if (li <= 0 || li > kMaxL) return;
-  int s = t.HourSlots;
-  if (s < 0 || s >= kHourSlotRows) return;
-  auto& c = t.HeardCount[static_cast<size_t>(s)][static_cast<size_t>(li)];
-  c = static_cast<int16_t>(c + 1 > 99 ? 99 : c + 1);
-}
-
 void AdvanceHourSlot(Tables& t, int hour) {
   t.HourSlots += 1;
   if (t.HourSlots >= kHourSlotRows) t.HourSlots = kHourSlotRows - 1;

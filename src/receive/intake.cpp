@@ -160,7 +160,15 @@ void Dispatch(Station& st) {
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
-    PadCutTo(t.LHeader[U(t.LIndex)], LeftView(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
+    std::string& h = t.LHeader[U(t.LIndex)];
+    const std::string_view header = LeftView(rx.RxLine, U(rx.InfoPos));
+    if (h.size() == kHeaderLen && header.size() <= kHeaderLen) {
+      // blanked whole at its known width, then the header over it
+      std::memset(h.data(), ' ', kHeaderLen);
+      MoveBytes(h.data(), header.data(), header.size());
+    } else {
+      PadCutTo(h, header, kHeaderLen);
+    }
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
@@ -170,7 +178,10 @@ void Dispatch(Station& st) {
   }
   if (tenth == '*' || tenth == '-') NormaliseObject(st);
   char c = At(rx.RxLine, U(rx.InfoPos) + 1);
-  if (c != '$' && NormaliseNmea(st)) c = '$';
+  // a bare fix has a comma or point in its seventh column: nearly every
+  // line is turned away by that before the full test is called
+  const char c7 = At(rx.RxLine, U(rx.InfoPos) + 7);
+  if (c != '$' && (c7 == ',' || c7 == '.') && NormaliseNmea(st)) c = '$';
   if (c == '$') {
     NmeaDispatch(st, rx.InfoPos, rx.FromKey);
     rx.RxLabel = Mid(rx.RxLine, U(rx.InfoPos) + 4, 3) + ":";

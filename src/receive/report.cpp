@@ -20,7 +20,7 @@ namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
 // The information field, viewed in the line (valid until the line changes).
-std::string_view Info(const Station& st) {
+[[gnu::always_inline]] inline std::string_view Info(const Station& st) {
   std::string_view line = st.rx.RxLine;
   size_t from = static_cast<size_t>(st.rx.InfoPos);
   return from < line.size() ? line.substr(from) : std::string_view();
@@ -109,7 +109,12 @@ void WriteAndShow(Station& st) {
   auto& t = st.t;
   const int i = t.PIndex;
   if (i < 0 || i > kMaxP) return;
-  PadCutTo(t.PList[U(i)], t.NewRec, kPRecLen);
+  std::string& rec = t.PList[U(i)];
+  if (rec.size() == kPRecLen && t.NewRec.size() == kPRecLen) {
+    std::memcpy(rec.data(), t.NewRec.data(), kPRecLen);  // two records, never the same storage
+  } else {
+    PadCutTo(rec, t.NewRec, kPRecLen);
+  }
   if (st.rx.Moved > 1) AddToTrackStore(st);
   if (Equals(st.ui.CurrentScreen, "MAP")) {
     if (i == t.TrackIndex) {
