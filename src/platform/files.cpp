@@ -275,6 +275,11 @@ struct DosFiles::Cache {
       if (k.path == path && k.id.Is(sb)) return &k.content;
     return nullptr;
   }
+  bool KnowsPath(const std::string& path) const {
+    for (const auto& k : known)
+      if (k.path == path) return true;
+    return false;
+  }
   void Remember(const std::string& path, std::string content, const struct stat& sb) {
     Forget(path);
     // a log of a minute is small; anything larger is read again when needed
@@ -292,10 +297,11 @@ struct DosFiles::Cache {
   }
 
   // One spare file per log folder, holding an earlier version of the log
-  // last written there. The next append to that log only adds the missing
-  // tail to the spare and swaps the two names at once: the log's name always
-  // stands for a complete version, no file is created or deleted, and the
-  // bytes already written are never written over.
+  // last grown there. A log that grows is written into the spare (only the
+  // missing tail, when the spare holds an earlier version of it) and the two
+  // names swap at once: the log's name always stands for a complete version,
+  // and no file is created or deleted. A new log makes no copy: most are never
+  // written to again under the same name.
   struct Spare {
     std::string dir;
     std::string of;  // the log it holds an earlier version of; empty: not known
@@ -315,17 +321,23 @@ struct DosFiles::Cache {
     spares.push_back({dir, {}, {}});
     return &spares.back();
   }
-  // Grows the log at p (now as sb says) to whole through its folder's spare:
-  // only the tail the spare lacks is written, then the two names swap.
+  // Grows the log at p (now as sb says) to whole through its folder's spare,
+  // then swaps the two names.
   bool Grow(Spare& sp, const std::string& p, const struct stat& sb, const std::string& whole,
             struct stat* written) {
-    if (sp.of != p || sp.id.size > static_cast<off_t>(whole.size())) return false;
+    const bool earlier = sp.of == p && sp.id.size <= static_cast<off_t>(whole.size());
     const std::string path = sp.Path();
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    // not a pipe's or a device's open that waits, whatever others left under the name
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return false;
     struct stat now {};
-    bool ok = fstat(fd, &now) == 0 && sp.id.Is(now);
-    ok = ok && WriteAt(fd, whole, static_cast<size_t>(sp.id.size));
+    bool ok = fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && (!earlier || sp.id.Is(now));
+    // Written over in place and only cut where it was longer: freeing its
+    // blocks each time would cost more than writing them (and a discard on
+    // some disks).
+    ok = ok && WriteAt(fd, whole, earlier ? static_cast<size_t>(sp.id.size) : 0);
+    if (ok && now.st_size > static_cast<off_t>(whole.size()))
+      ok = ftruncate(fd, static_cast<off_t>(whole.size())) == 0;
     if (ok && fstat(fd, written) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, p.c_str(), RENAME_EXCHANGE) != 0) {
@@ -333,7 +345,9 @@ struct DosFiles::Cache {
       ok = false;
     }
     if (!ok) return false;
-    sp.id = FileId::Of(sb);  // the spare's name now holds the version the log had
+    // the spare's name now holds the version the log had
+    sp.of = p;
+    sp.id = FileId::Of(sb);
     return true;
   }
   // What the spare holds is not known any more; the name stays ours.
@@ -493,18 +507,6 @@ bool WriteUnderNewName(const std::string& p, const std::string& content, struct 
   return ok;
 }
 
-// The folder's spare made a copy of content. It is written over in place and
-// only cut where it was longer: freeing its blocks each time would cost more
-// than writing them (and a discard on some disks).
-bool WriteSpare(const std::string& path, const std::string& content, struct stat* sb) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAt(fd, content, 0) && fstat(fd, sb) == 0 && S_ISREG(sb->st_mode);
-  if (ok && sb->st_size > static_cast<off_t>(content.size()))
-    ok = ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fstat(fd, sb) == 0;
-  if (close(fd) != 0) ok = false;
-  return ok;
-}
 }  // namespace
 
 bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& content, int* error,
@@ -532,12 +534,12 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
   const std::string* known = nullptr;
   bool exists = false, lacking = false;
   if (!p.empty()) {
-    if (stat(p.c_str(), &sb) == 0) {
+    // A new log's name: the folder's listing says the folder lacks it, and
+    // looking the name up on the disk (a search of the folder) is left out.
+    if (!c.KnowsPath(p)) lacking = c.folders.SurelyLacks(DirOf(p), parts.back());
+    if (!lacking && stat(p.c_str(), &sb) == 0) {
       known = c.KnownContent(p, sb);
       exists = known != nullptr;
-    } else if (errno == ENOENT) {
-      // a new log's name: the folder's listing says whether it has it
-      lacking = c.folders.SurelyLacks(DirOf(p), parts.back());
     }
   }
   if (!known && !lacking) {
@@ -574,10 +576,10 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
   }
   struct stat written {};
   const std::string dir = DirOf(p);
-  // Through the spare nothing is synced: the swap never writes over bytes
-  // already on the disk, so what a power cut can cost is the newest records,
-  // not the older ones.
-  if (Cache::Spare* sp = c.SpareIn(dir); sp && known && sp->of == p) {
+  // Through the spare nothing is synced, as for a new log: a kill leaves the
+  // old version or the new one, but what the last half minute or so wrote
+  // waits in memory for the system to put it on the disk.
+  if (Cache::Spare* sp = known ? c.SpareFor(dir) : nullptr) {
     if (c.Grow(*sp, p, sb, whole, &written)) {
       c.Remember(p, std::move(whole), written);
       return true;
@@ -585,13 +587,6 @@ bool DosFiles::Append(const std::string& dosName, const std::string& content, in
     c.DropSpare(dir);
   }
   if (!exists && WriteUnderNewName(p, whole, &written)) {
-    // a copy in the folder's spare for the next append to this log
-    if (Cache::Spare* sp = c.SpareFor(dir)) {
-      struct stat ss {};
-      const bool copied = WriteSpare(sp->Path(), whole, &ss);
-      sp->of = copied ? p : std::string();
-      sp->id = Cache::FileId::Of(ss);
-    }
     c.Remember(p, std::move(whole), written);
     return true;
   }

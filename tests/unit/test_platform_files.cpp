@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "platform/files.h"
 #include "support.h"
 
@@ -123,7 +125,8 @@ TEST(DosFiles, AppendsThroughTheSpareKeepEveryLogWhole) {
     const std::vector<std::pair<const char*, std::function<void()>>> meddling = {
         {"written into", [&] { d.Write("LOGS/spare.tmp~", "junk"); }},
         {"removed", [&] { std::filesystem::remove(spare); }},
-        {"made a folder", [&] { std::filesystem::create_directory(spare); }},
+        {"made a folder", [&] { std::filesystem::remove(spare), std::filesystem::create_directory(spare); }},
+        {"made a pipe", [&] { std::filesystem::remove(spare), mkfifo(spare.c_str(), 0644); }},  // opened, it would wait
     };
     std::string want1 = "b\r\nc\r\n";
     for (const auto& [what, meddle] : meddling) {
