@@ -48,20 +48,33 @@ void PortLink::RetryIfDue() {
 }
 
 int PortLink::Waiting() {
+  // every line read asks: the rare turns are out of the way
+  if (!port_) return WaitingWhileClosed();
+  if (!port_->Pump()) return PumpFailed();
+  if (down_) NoteBack();
+  if (port_->TakeOverflow()) NoteOverflow();
+  return static_cast<int>(held_.size()) + port_->Waiting();
+}
+
+int PortLink::WaitingWhileClosed() {
   RetryIfDue();
-  const int held = static_cast<int>(held_.size());
-  if (!port_) return held;
-  if (!port_->Pump()) {
-    Fail("failed");
-    return static_cast<int>(held_.size());
-  }
-  if (down_ && port_->Ready()) {
-    // back only once it works: a connection on its way may still be refused
-    down_ = false;
-    if (sink_) sink_(kBackCode, name_);
-  }
-  if (port_->TakeOverflow() && sink_) sink_(69, name_);
-  return held + port_->Waiting();
+  return port_ ? Waiting() : static_cast<int>(held_.size());
+}
+
+int PortLink::PumpFailed() {
+  Fail("failed");
+  return static_cast<int>(held_.size());
+}
+
+void PortLink::NoteBack() {
+  // back only once it works: a connection on its way may still be refused
+  if (!port_->Ready()) return;
+  down_ = false;
+  if (sink_) sink_(kBackCode, name_);
+}
+
+void PortLink::NoteOverflow() {
+  if (sink_) sink_(69, name_);
 }
 
 std::string PortLink::Read(int n) {
@@ -86,8 +99,6 @@ void PortLink::Write(std::string_view text) {
   if (!port_) return;
   if (!port_->Write(text)) Fail("write failed");
 }
-
-int PortLink::ModemControl() { return port_ ? port_->ModemControl() : modemWanted_; }
 
 void PortLink::SetModemControl(int bits) {
   modemWanted_ = bits;

@@ -52,13 +52,19 @@ class PortLink {
   void ReadInto(std::string& out, int n);
   void ReadAllInto(std::string& out) { ReadInto(out, Waiting()); }
   void Write(std::string_view text);
-  int ModemControl();
+  int ModemControl() { return port_ ? port_->ModemControl() : modemWanted_; }
   void SetModemControl(int bits);
   SerialPort* Raw() { return port_.get(); }
 
  private:
   void Fail(const std::string& why);
   void RetryIfDue();
+  // The turns of Waiting that are not the usual one.
+  [[gnu::noinline]] int WaitingWhileClosed();
+  [[gnu::noinline]] int PumpFailed();
+  // Reports a failed port that works again, and an overflow.
+  [[gnu::noinline]] void NoteBack();
+  [[gnu::noinline]] void NoteOverflow();
 
   Platform* pf_ = nullptr;
   PortOpener opener_;

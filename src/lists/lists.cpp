@@ -3,6 +3,7 @@
 #include "lists/lists.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/basic.h"
 #include "core/station.h"
@@ -253,6 +254,17 @@ bool PageKey(Station& st, const std::string& which) {
   return true;
 }
 
+namespace {
+// The row of the page shown that holds entry index.
+[[gnu::noinline]] void RewriteListRow(Station& st, int row, int index) {
+  st.At(row, 1, Left(ListRow(st, index), 80));
+}
+// A report line too long for the row put together on the stack.
+[[gnu::noinline]] void ShowLongReport(Station& st, std::string_view kind, std::string_view text) {
+  st.At(24, 1, std::string(kind) + ":" + std::string(text));
+}
+}  // namespace
+
 void ShowUpdatedEntry(Station& st, std::string_view kind) {
   auto& t = st.t;
   auto& l = st.lists;
@@ -270,7 +282,7 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
   // Only a row of the page shown is rewritten in place; anything else is
   // reported on row 24.
   if (index > 0 && index >= top && index <= end) {
-    st.At(index - top + 6, 1, Left(ListRow(st, index), 80));
+    RewriteListRow(st, index - top + 6, index);
     return;
   }
   if (Equals(kind, "Bcn") && st.rx.SameText) return;  // a text heard again is not news
@@ -284,13 +296,19 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
   text = LeftView(text, 75);
   char row[96];
   if (kind.size() + 1 + text.size() <= sizeof row) {
-    kind.copy(row, kind.size());
-    row[kind.size()] = ':';
-    text.copy(row + kind.size() + 1, text.size());
+    size_t n = kind.size();
+    // the kinds are three letters: copied without the library call
+    if (n == 3) {
+      std::memcpy(row, kind.data(), 3);
+    } else {
+      std::memcpy(row, kind.data(), n);
+    }
+    row[n++] = ':';
+    std::memcpy(row + n, text.data(), text.size());
     st.scr().Locate(24, 1);
-    st.scr().Write(std::string_view(row, kind.size() + 1 + text.size()));
+    st.scr().Write(std::string_view(row, n + text.size()));
   } else {
-    st.At(24, 1, std::string(kind) + ":" + std::string(text));
+    ShowLongReport(st, kind, text);
   }
   const float ya = st.view.YAspect;
   st.Frame(0, 322 * ya, 639, 335 * ya, 10);

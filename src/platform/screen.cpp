@@ -256,17 +256,20 @@ bool Screen::SolidBoxOnScreen(double x1, double y1, double x2, double y2, uint8_
 
 void Screen::Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
   if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
-  const auto ink = static_cast<uint8_t>(Ink(colour));
-  // the usual frame: all four sides on the screen, drawn without the line walk
-  if (!SolidBoxOnScreen(x1, y1, x2, y2, ink, pattern)) {
-    RawLine(x1, y1, x2, y1, ink, pattern);
-    RawLine(x2, y1, x2, y2, ink, pattern);
-    RawLine(x2, y2, x1, y2, ink, pattern);
-    RawLine(x1, y2, x1, y1, ink, pattern);
-  }
+  // with nothing drawn only the pen and the change count move
+  if (drawing_) DrawBox(x1, y1, x2, y2, static_cast<uint8_t>(Ink(colour)), pattern);
   penX_ = x2;
   penY_ = y2;
   Touch();
+}
+
+void Screen::DrawBox(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern) {
+  // the usual frame: all four sides on the screen, drawn without the line walk
+  if (SolidBoxOnScreen(x1, y1, x2, y2, ink, pattern)) return;
+  RawLine(x1, y1, x2, y1, ink, pattern);
+  RawLine(x2, y1, x2, y2, ink, pattern);
+  RawLine(x2, y2, x1, y2, ink, pattern);
+  RawLine(x1, y2, x1, y1, ink, pattern);
 }
 
 void Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
@@ -624,12 +627,6 @@ void Screen::Clear() {
   Touch();
 }
 
-void Screen::Locate(int row, int col) {
-  curRow_ = std::clamp(row, 1, kRows);
-  curCol_ = std::clamp(col, 1, kCols);
-  wrapPending_ = false;
-}
-
 void Screen::SetColours(int fg, int bg) {
   fg_ = fg & 15;
   bg_ = bg & 15;
@@ -744,7 +741,7 @@ void Screen::Newline() {
   // Row 25 holds its place: a line end there just returns to column 1.
 }
 
-void Screen::Write(std::string_view text) {
+void Screen::WriteWrapping(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     if (wrapPending_) {

@@ -75,7 +75,11 @@ class Screen {
   void Clear();
 
   // ---- text layer (rows 1..25, columns 1..80) ----
-  void Locate(int row, int col);
+  void Locate(int row, int col) {
+    curRow_ = row < 1 ? 1 : row > kRows ? kRows : row;
+    curCol_ = col < 1 ? 1 : col > kCols ? kCols : col;
+    wrapPending_ = false;
+  }
   int CursorRow() const { return curRow_; }
   int CursorCol() const { return curCol_; }
   void SetColours(int fg, int bg);
@@ -85,7 +89,15 @@ class Screen {
   // is a code page 437 glyph. Text past column 80 wraps to the next row, and
   // past row 24 the screen scrolls (row 25 is never scrolled; text past its
   // column 80 is dropped).
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    // most text fits the rest of the row: one run
+    if (!wrapPending_ && text.size() <= static_cast<size_t>(kCols - curCol_ + 1)) {
+      if (!text.empty()) PutRun(text.data(), text.size());
+      Touch();
+    } else {
+      WriteWrapping(text);
+    }
+  }
   // Writes text then ends the line (scrolling rows 1..24 from row 24).
   void WriteLine(std::string_view text);
   // Writes at a row and column, cut at column 80 (never wraps or scrolls); the
@@ -108,6 +120,8 @@ class Screen {
   // Up to the rest of the cursor's row of text in the current colours; the
   // cursor moves on, or the wrap waits after column 80.
   void PutRun(const char* text, size_t n);
+  // Write for text that wraps, or after column 80 was written.
+  void WriteWrapping(std::string_view text);
   void Touch() { ++generation_; }
   void Newline();
   int Ink(int colour) const;  // palette index as stored in this mode
@@ -120,6 +134,8 @@ class Screen {
   void ArcOffsets(double rx, double ry, double start, double end, bool whole, bool everywhere,
                   long long cx, long long cy, Sink&& sink) const;
   void RawLine(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
+  // The four sides of a box.
+  void DrawBox(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);
   // A solid box whose sides all land on the screen, drawn as spans; false
   // (nothing drawn) for any other.
   bool SolidBoxOnScreen(double x1, double y1, double x2, double y2, uint8_t ink, uint16_t pattern);

@@ -141,42 +141,55 @@ std::string ReadTncLine(Station& st, double timeout) {
   return reply;
 }
 
+namespace {
+// Reads from the port until the buffer holds a carriage return, the time is
+// up or the buffer is full; the reply is the first len characters of the
+// buffer and used are taken from it.
+[[gnu::noinline]] void WaitForLine(Station& st, double timeout, size_t& len, size_t& used) {
+  RxText& buf = st.tnc.TncRxBuffer;
+  len = used = 0;
+  const double start = st.Clock();
+  // the first look is at the time of the call
+  for (double now = start;; now = st.Clock()) {
+    if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
+      len = used = buf.size();
+      return;
+    }
+    const size_t p = buf.find('\r');
+    if (p != std::string::npos) {
+      len = p;
+      used = p + 1;
+      return;
+    }
+    if (st.tncPort.Waiting() > 0) {
+      st.tncPort.ReadAllInto(buf.tail());
+    } else {
+      if (!st.pf.Running()) return;
+      st.pf.Wait(timeout - std::abs(now - start));
+    }
+  }
+}
+}  // namespace
+
 void ReadTncLine(Station& st, double timeout, std::string& reply) {
   RxText& buf = st.tnc.TncRxBuffer;
-  // The reply is the first len characters of the buffer; used are taken from it.
-  size_t len = 0, used = 0;
+  size_t len, used;
   // A line already held needs no clock: no time has passed since the call.
-  size_t p = buf.size() < kMaxReplyBuffer && timeout > 0 ? buf.find('\r') : std::string::npos;
+  const size_t p = buf.size() < kMaxReplyBuffer && timeout > 0 ? buf.find('\r') : std::string::npos;
   if (p != std::string::npos) {
     len = p;
     used = p + 1;
   } else {
-    double start = st.Clock();
-    while (true) {
-      double now = st.Clock();
-      if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
-        len = used = buf.size();
-        break;
-      }
-      p = buf.find('\r');
-      if (p != std::string::npos) {
-        len = p;
-        used = p + 1;
-        break;
-      }
-      if (st.tncPort.Waiting() > 0) {
-        st.tncPort.ReadAllInto(buf.tail());
-      } else {
-        if (!st.pf.Running()) break;
-        st.pf.Wait(timeout - std::abs(now - start));
-      }
-    }
+    WaitForLine(st, timeout, len, used);
   }
   // control characters in front (a line feed after the last return) go
-  std::string_view line = buf.view().substr(0, len);
+  const char* text = buf.view().data();
   size_t i = 0;
-  while (i < line.size() && static_cast<unsigned char>(line[i]) < 32) ++i;
-  reply.assign(line.substr(i));
+  while (i < len && static_cast<unsigned char>(text[i]) < 32) ++i;
+  const std::string_view line(text + i, len - i);
+  // the buffer is the reader's own, so no part of it is in reply
+  reply.clear();
+  reply.append(line.data(), line.size());
   buf.consume(used);
   st.tnc.TncReply = reply;
 }
