@@ -113,7 +113,7 @@ void ShiftPDown(Tables& t, int from, int to) {
 }  // namespace
 
 int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) AssignTo(*label, "Add:");
+  if (label) AssignLiteral(*label, "Add:");
   t.PCount += 1;
   if (t.PCount >= kMaxP) {
     t.PCount = kMaxP - 1;
@@ -130,7 +130,7 @@ int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::str
 }
 
 int AddL(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) AssignTo(*label, "Add:");
+  if (label) AssignLiteral(*label, "Add:");
   t.LCount += 1;
   if (t.LCount >= kMaxL) {
     t.LCount = kMaxL - 1;

@@ -363,11 +363,11 @@ bool StoreReport(Station& st) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
     received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
-  AssignTo(rx.RxLabel, "Pos:");
+  AssignLiteral(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
-    AssignTo(rx.RxLabel, "Kll:");  // a kill for an object never heard
+    AssignLiteral(rx.RxLabel, "Kll:");  // a kill for an object never heard
     return !AllBlanks(t.NewRec);
   }
   if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
