@@ -194,6 +194,8 @@ template <size_t N>
 [[gnu::always_inline]] inline void PadCutJoinTo(std::string& out, size_t width, const std::string_view (&parts)[N]) {
   const auto lo = reinterpret_cast<uintptr_t>(out.data());
   const auto hi = lo + out.capacity();
+  // the parts are few and known: the loops are laid out part by part
+#pragma GCC unroll 8
   for (std::string_view s : parts) {
     const auto at = reinterpret_cast<uintptr_t>(s.data());
     if (!s.empty() && at < hi && at + s.size() > lo) {
@@ -206,6 +208,7 @@ template <size_t N>
   BlankTo(out, width);
   char* p = out.data();
   size_t n = 0;
+#pragma GCC unroll 8
   for (std::string_view s : parts) {
     const size_t k = s.size() < width - n ? s.size() : width - n;
     MoveBytes(p + n, s.data(), k);

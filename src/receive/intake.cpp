@@ -45,12 +45,15 @@ void KeysTo(std::string& a, std::string& b, std::string_view line, size_t n) {
 #endif
   }
   const char ninth = call.size() >= 9 ? call[8] : ' ';
-  for (std::string* key : {&a, &b}) {
-    if (key->size() != 10) key->resize(10);
-    std::memcpy(key->data(), &head, 8);
-    (*key)[8] = ninth;
-    (*key)[9] = ' ';
-  }
+  auto put = [&](std::string& key) {
+    if (key.size() != 10) key.resize(10);
+    char* k = key.data();
+    std::memcpy(k, &head, 8);
+    k[8] = ninth;
+    k[9] = ' ';
+  };
+  put(a);
+  put(b);
 }
 
 

@@ -147,7 +147,7 @@ uint64_t Word8(const std::string& rec, size_t col) {
 // sixth character is the point, as DDDMM.mm: the digits with the point taken
 // out read at once. False when any other character is not a digit; the
 // field then goes to PositionVal, which gives the same value for the digits.
-bool Hundredths(uint64_t w, uint64_t* value) {
+[[gnu::always_inline]] inline bool Hundredths(uint64_t w, uint64_t* value) {
   if (((w >> 40) & 0xFF) != '.') return false;
   uint64_t d = ((w & 0xFFFFFFFFFFULL) << 8) | (w & 0xFFFF000000000000ULL) | '0';
   constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
