@@ -124,18 +124,6 @@ std::string PadCut(std::string_view s, size_t width) {
   return r;
 }
 
-void PadCutTo(std::string& out, std::string_view s, size_t width) {
-  const size_t n = std::min(s.size(), width);
-  if (out.size() == width) {
-    // a record rewritten at its own width: in place (memmove copes with s inside out)
-    MoveBytes(out.data(), s.data(), n);
-    FillBlanks(out.data() + n, width - n);
-    return;
-  }
-  out.assign(s.data(), n);  // assign copes with s inside out
-  out.resize(width, ' ');
-}
-
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 std::string Mid(std::string_view s, size_t start, size_t len) { return std::string(MidView(s, start, len)); }

@@ -158,8 +158,19 @@ std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // Pads with blanks or cuts to exactly width characters.
 std::string PadCut(std::string_view s, size_t width);
-// The same into out, reusing its storage (s may be a part of out).
-void PadCutTo(std::string& out, std::string_view s, size_t width);
+// PadCut into out, reusing its storage (s may be a part of out). Inline: a
+// record rewritten at its own width is a copy of a known few bytes.
+inline void PadCutTo(std::string& out, std::string_view s, size_t width) {
+  const size_t n = s.size() < width ? s.size() : width;
+  if (out.size() == width) {
+    // in place (MoveBytes copes with s inside out)
+    MoveBytes(out.data(), s.data(), n);
+    FillBlanks(out.data() + n, width - n);
+    return;
+  }
+  out.assign(s.data(), n);  // assign copes with s inside out
+  out.resize(width, ' ');
+}
 // out becomes width blanks, in its own storage.
 inline void BlankTo(std::string& out, size_t width) {
   if (out.size() != width) out.resize(width);

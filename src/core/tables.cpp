@@ -37,9 +37,9 @@ std::string StationKey(std::string_view call) {
 }
 
 namespace {
-// The first nine characters of each entry against the key padded to nine;
-// the first eight are compared as one word, which keeps the scan of a full
-// table short.
+// The first nine characters of each entry against the key padded to nine.
+// The first eight are compared as one word; only an entry whose word agrees
+// is looked at further. An entry shorter than nine characters never matches.
 template <typename Arr>
 int FindIn(const Arr& a, int count, std::string_view key) {
   char k9[9];
@@ -54,13 +54,11 @@ int FindIn(const Arr& a, int count, std::string_view key) {
   const std::string* const first = a.data() + 1;
   const std::string* const end = first + (n > 0 ? n : 0);
   for (const std::string* e = first; e != end; ++e) {
-    if (e->size() >= 9) {
-      uint64_t h;
-      std::memcpy(&h, e->data(), 8);
-      if (h == head && (*e)[8] == ninth) return static_cast<int>(e - first) + 1;
-    } else if (e->compare(0, 9, std::string_view(k9, 9)) == 0) {
-      return static_cast<int>(e - first) + 1;
-    }
+    // a string's storage always holds at least fifteen characters and the
+    // end mark, so the word can be read before the length is looked at
+    uint64_t h;
+    std::memcpy(&h, e->data(), 8);
+    if (h == head && e->size() >= 9 && (*e)[8] == ninth) return static_cast<int>(e - first) + 1;
   }
   return -1;
 }
@@ -163,14 +161,6 @@ bool DeleteP(Tables& t, int i) {
   t.PFlag[static_cast<size_t>(last)] = 0;
   t.PCount -= 1;
   return true;
-}
-
-void CountHeard(Tables& t, int li) {
-  if (li <= 0 || li > kMaxL) return;
-  int s = t.HourSlots;
-  if (s < 0 || s >= kHourSlotRows) return;
-  auto& c = t.HeardCount[static_cast<size_t>(s)][static_cast<size_t>(li)];
-  c = static_cast<int16_t>(c + 1 > 99 ? 99 : c + 1);
 }
 
 void AdvanceHourSlot(Tables& t, int hour) {

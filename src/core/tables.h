@@ -81,7 +81,13 @@ bool DeleteP(Tables& t, int i);
 void FollowPMove(Tables& t, int oldIndex, int newIndex);
 
 // Adds one heard packet for LATEST index li (> 0) in the current slot, capped at 99.
-void CountHeard(Tables& t, int li);
+inline void CountHeard(Tables& t, int li) {
+  if (li <= 0 || li > kMaxL) return;
+  const int s = t.HourSlots;
+  if (s < 0 || s >= kHourSlotRows) return;
+  auto& c = t.HeardCount[static_cast<size_t>(s)][static_cast<size_t>(li)];
+  c = static_cast<int16_t>(c + 1 > 99 ? 99 : c + 1);
+}
 // The hourly advance of the heard-count slots with the hour of TimeStamp.
 void AdvanceHourSlot(Tables& t, int hour);
 // Manual-entry guard: true when another station may be added by hand.

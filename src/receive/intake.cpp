@@ -94,7 +94,7 @@ bool CheckHeader(Station& st) {
   }
   // the call without the "*" that may follow it
   const std::string_view from = LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0));
-  AssignTo(rx.FromCall, from);
+  rx.FromCall.Set(from);
   if (Equals(from, st.core.MyCall)) {
     AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
@@ -115,7 +115,7 @@ bool CheckHeader(Station& st) {
       dest = n;
     }
   }
-  AssignTo(rx.ToClass, MidView(line, dest + 1, 2));
+  rx.ToClass.Set(MidView(line, dest + 1, 2));
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
   bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
@@ -160,7 +160,15 @@ void Dispatch(Station& st) {
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
-    PadCutTo(t.LHeader[U(t.LIndex)], LeftView(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
+    std::string& h = t.LHeader[U(t.LIndex)];
+    const std::string_view header = LeftView(rx.RxLine, U(rx.InfoPos));
+    if (h.size() == kHeaderLen && header.size() <= kHeaderLen) {
+      // blanked whole at its known width, then the header over it
+      std::memset(h.data(), ' ', kHeaderLen);
+      MoveBytes(h.data(), header.data(), header.size());
+    } else {
+      PadCutTo(h, header, kHeaderLen);
+    }
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
@@ -170,7 +178,10 @@ void Dispatch(Station& st) {
   }
   if (tenth == '*' || tenth == '-') NormaliseObject(st);
   char c = At(rx.RxLine, U(rx.InfoPos) + 1);
-  if (c != '$' && NormaliseNmea(st)) c = '$';
+  // a bare fix has a comma or point in its seventh column: nearly every
+  // line is turned away by that before the full test is called
+  const char c7 = At(rx.RxLine, U(rx.InfoPos) + 7);
+  if (c != '$' && (c7 == ',' || c7 == '.') && NormaliseNmea(st)) c = '$';
   if (c == '$') {
     NmeaDispatch(st, rx.InfoPos, rx.FromKey);
     rx.RxLabel = Mid(rx.RxLine, U(rx.InfoPos) + 4, 3) + ":";
@@ -178,16 +189,16 @@ void Dispatch(Station& st) {
     return;
   }
   AssignTo(rx.RxLabel, "TRV:");
-  AssignTo(rx.InfoText, MidView(rx.RxLine, U(rx.InfoPos) + 1));
+  // the field as it stands now: the decoders below move InfoPos on
+  const size_t infoCol = U(rx.InfoPos) + 1;
   rx.SameText = false;
   BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
-  DecodeTimeStamped(st);
-  if (AllBlanks(t.NewRec)) DecodeEmbedded(st);
-  if (!AllBlanks(t.NewRec)) {
+  if (DecodeTimeStamped(st) || DecodeEmbedded(st)) {
     ViewBar(st, 14);
     return;
   }
+  if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
   if (HandleQuery(st)) return;
   StoreText(st);
 }
@@ -203,19 +214,17 @@ void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;
   AssignTo(rx.RxLabel, "Hrd:");
   rx.RxLine = raw;
-  rx.LastLine = raw;
   rx.FromLen = 0;
   rx.FromCall.clear();
   rx.ToClass.clear();
   rx.InfoPos = 0;
   rx.InfoText.clear();
+  rx.InfoTextSet = false;
   rx.SameText = false;
   rx.CommentStart = 0;
   rx.NoComment = false;
   rx.TypeTaken = true;
   rx.CommentPrefix.clear();
-  rx.CommentText.clear();
-  rx.CommentLen = 0;
   if (Equals(st.ui.CurrentScreen, "VIEW")) {
     st.scr().Locate(24, 1);
     st.scr().WriteLine(raw);

@@ -20,7 +20,7 @@ namespace {
 size_t U(int i) { return static_cast<size_t>(i); }
 
 // The information field, viewed in the line (valid until the line changes).
-std::string_view Info(const Station& st) {
+[[gnu::always_inline]] inline std::string_view Info(const Station& st) {
   std::string_view line = st.rx.RxLine;
   size_t from = static_cast<size_t>(st.rx.InfoPos);
   return from < line.size() ? line.substr(from) : std::string_view();
@@ -109,7 +109,12 @@ void WriteAndShow(Station& st) {
   auto& t = st.t;
   const int i = t.PIndex;
   if (i < 0 || i > kMaxP) return;
-  PadCutTo(t.PList[U(i)], t.NewRec, kPRecLen);
+  std::string& rec = t.PList[U(i)];
+  if (rec.size() == kPRecLen && t.NewRec.size() == kPRecLen) {
+    std::memcpy(rec.data(), t.NewRec.data(), kPRecLen);  // two records, never the same storage
+  } else {
+    PadCutTo(rec, t.NewRec, kPRecLen);
+  }
   if (st.rx.Moved > 1) AddToTrackStore(st);
   if (Equals(st.ui.CurrentScreen, "MAP")) {
     if (i == t.TrackIndex) {
@@ -130,6 +135,32 @@ void WriteAndShow(Station& st) {
   t.PIndex = i;
 }
 
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Eight characters of a record as one word, the first in the low byte.
+uint64_t Word8(const std::string& rec, size_t col) {
+  uint64_t w;
+  std::memcpy(&w, rec.data() + (col - 1), 8);
+  return w;
+}
+
+// The hundredths of a position field held in an eight-character word whose
+// sixth character is the point, as DDDMM.mm: the digits with the point taken
+// out read at once. False when any other character is not a digit; the
+// field then goes to PositionVal, which gives the same value for the digits.
+bool Hundredths(uint64_t w, uint64_t* value) {
+  if (((w >> 40) & 0xFF) != '.') return false;
+  uint64_t d = ((w & 0xFFFFFFFFFFULL) << 8) | (w & 0xFFFF000000000000ULL) | '0';
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+  if (((d & kHigh) | (((d + 0x0606060606060606ULL) & kHigh) >> 4)) != 0x3333333333333333ULL) return false;
+  d -= 0x3030303030303030ULL;
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((d >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+  *value = d;
+  return true;
+}
+#endif
+
 void MovementCheck(Station& st) {
   auto& t = st.t;
   auto& rx = st.rx;
@@ -146,6 +177,28 @@ void MovementCheck(Station& st) {
     const std::string_view now = Field(rec, a, b), before = Field(old, a, b);
     return !Equals(now, before) && std::fabs(PositionVal(now) - PositionVal(before)) > rx.Moved;
   };
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (rec.size() >= 42 && old.size() >= 42) {
+    // latitude in columns 26-32, read with the column before it made a zero
+    const uint64_t latNow = Word8(rec, 25), latOld = Word8(old, 25);
+    if ((latNow ^ latOld) >> 8) {
+      uint64_t a, b;
+      const bool plain = Hundredths((latNow & ~0xFFULL) | '0', &a) && Hundredths((latOld & ~0xFFULL) | '0', &b);
+      if (plain ? std::fabs(static_cast<double>(a) / 100 - static_cast<double>(b) / 100) > rx.Moved : moved(26, 32))
+        rx.Moved = 2;
+    }
+    // longitude in columns 35-42
+    const uint64_t lonNow = Word8(rec, 35), lonOld = Word8(old, 35);
+    if (lonNow != lonOld) {
+      uint64_t a, b;
+      const bool plain = Hundredths(lonNow, &a) && Hundredths(lonOld, &b);
+      if (plain ? std::fabs(static_cast<double>(a) / 100 - static_cast<double>(b) / 100) > rx.Moved : moved(35, 42))
+        rx.Moved = 2;
+    }
+    if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
+    return;
+  }
+#endif
   if (moved(26, 32)) rx.Moved = 2;
   if (moved(35, 42)) rx.Moved = 2;
   if (i == t.AlarmIndex && rx.Moved == 2) rx.MoveAlarm = true;
@@ -194,7 +247,7 @@ void NormaliseObject(Station& st) {
   rx.RxLine.swap(line);
   // the reporter, so the stored record shows who reported the object last:
   // the last three characters of the call, blanks in front of a shorter one
-  const std::string& call = rx.FromCall;
+  const std::string_view call = rx.FromCall;
   char reporter[5] = {'<', ' ', ' ', ' ', '>'};
   for (size_t j = 0; j < 3; ++j)
     if (call.size() + j >= 3) reporter[1 + j] = call[call.size() + j - 3];
@@ -249,12 +302,14 @@ void DecodeGridSquare(Station& st) {
   BlankTo(t.NewRec, kPRecLen);
 }
 
-void DecodeTimeStamped(Station& st) {
+bool DecodeTimeStamped(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string_view info = Info(st);
   const char c = At(info, 1);
-  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return;
+  if (info.empty() || !(c == '@' || c == 'z' || c == '*' || c == '-' || c == '/' || c == '#')) return false;
+  // every record put together here starts with the key and the time stamp
+  bool composed = false;
   if (info.size() == 14) {
     BlankTo(t.NewRec, kPRecLen);
     const std::string record =
@@ -267,54 +322,53 @@ void DecodeTimeStamped(Station& st) {
       PadCutJoinTo(t.NewRec, kPRecLen,
                    {rx.FromKey, st.core.TimeStampSp, std::string_view(&c, 1), std::string_view(old).substr(18, 25), wx});
       rx.NoComment = true;
+      composed = !AllBlanks(t.NewRec);
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
     PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, info});
-    AssignTo(rx.CommentPrefix, LeftView(info, 7));
-    rx.CommentPrefix += '/';
+    composed = !AllBlanks(t.NewRec);
+    rx.CommentPrefix.Set(LeftView(info, 7));
+    rx.CommentPrefix.Append('/');
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
   } else {
     BlankTo(t.NewRec, kPRecLen);
   }
-  if (AllBlanks(t.NewRec)) return;
-  StoreReport(st);
+  if (!composed) return false;
+  const bool kept = StoreReport(st);
   rx.NoComment = false;
+  return kept;
 }
 
-void DecodeEmbedded(Station& st) {
+bool DecodeEmbedded(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const size_t x = Instr(7, rx.RxLine, "!");
-  if (x == 0 || At(rx.RxLine, x + 5) != '.' || At(rx.RxLine, x + 9) != '/') return;
+  if (x == 0 || At(rx.RxLine, x + 5) != '.' || At(rx.RxLine, x + 9) != '/') return false;  // NewRec stays blank
   const int infoStart = rx.InfoPos + 1;
   rx.InfoPos = static_cast<int>(x) - 1;
   // the comment is the whole information field as it was received
   rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
   PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, "!******/", MidView(rx.RxLine, x + 1)});
   rx.CommentPrefix.clear();
-  StoreReport(st);
+  return StoreReport(st);
 }
 
-void StoreReport(Station& st) {
+bool StoreReport(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string& line = rx.RxLine;
-  if (rx.NoComment) {
-    rx.CommentText = rx.CommentPrefix;
-    rx.CommentLen = 0;
-  } else {
+  // the comment as received: the line from the comment's column on
+  std::string_view received;
+  if (!rx.NoComment) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
-    const long len = static_cast<long>(line.size()) - from + 1;
-    rx.CommentLen = len > 0 ? static_cast<int>(len) : 0;
-    AssignTo(rx.CommentText, rx.CommentPrefix);
-    rx.CommentText += from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
+    received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
   AssignTo(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
     AssignTo(rx.RxLabel, "Kll:");  // a kill for an object never heard
-    return;
+    return !AllBlanks(t.NewRec);
   }
   if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
   MovementCheck(st);
@@ -322,16 +376,20 @@ void StoreReport(Station& st) {
 
   // The sender's LATEST entry (the reporter, for an object).
   const int li = t.LIndex;
+  bool kept = true;
   if (li > 0 && li <= kMaxL) {
     std::string& e = t.LatestList[U(li)];
     if (IsNewEntry(e)) {
-      rx.InfoText = rx.CommentText;
+      // the comment with the fixed part kept in front of it becomes the text
+      AssignTo(rx.InfoText, rx.CommentPrefix);
+      rx.InfoText += received;
+      rx.InfoTextSet = true;
       t.NewRec.assign(kPRecLen, ' ');
+      kept = false;
     }
-    std::string_view tail = rx.CommentText;
-    if (tail.size() > static_cast<size_t>(rx.CommentLen)) tail = tail.substr(tail.size() - static_cast<size_t>(rx.CommentLen));
-    if (EndsWith(RTrimView(e), RTrimView(tail))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
+    if (EndsWith(RTrimView(e), RTrimView(received))) PutCols(e, 11, st.core.TimeStamp, kLRecLen);
   }
+  return kept && !AllBlanks(t.NewRec);
 }
 
 void StoreReportFromMovementCheck(Station& st) {

@@ -20,14 +20,16 @@ bool NormaliseNmea(Station& st);
 bool IsNewEntry(std::string_view e);
 
 // ---- the decoders, in the order the intake calls them ----
-// Each leaves NewRec non-blank when it stored a report.
+// Each leaves NewRec non-blank when it stored a report, and says so (the grid
+// square decoder always leaves it blank).
 void DecodeGridSquare(Station& st);
-void DecodeTimeStamped(Station& st);
-void DecodeEmbedded(Station& st);
+bool DecodeTimeStamped(Station& st);
+bool DecodeEmbedded(Station& st);  // with NewRec blank
 
 // Stores NewRec under FromKey: find or add, movement check, write, track
-// store, map or list update, and the sender's LATEST bookkeeping.
-void StoreReport(Station& st);
+// store, map or list update, and the sender's LATEST bookkeeping. False when
+// NewRec was blanked (a sender first heard: its text is stored as well).
+bool StoreReport(Station& st);
 // Stores NewRec for PIndex starting at the movement check (the own record
 // from an instrument). There is no packet, so no LATEST bookkeeping.
 void StoreReportFromMovementCheck(Station& st);

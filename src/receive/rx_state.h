@@ -2,34 +2,61 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "core/basic.h"
 
 namespace trov {
+
+// A text of at most N characters held in place: the short pieces of a line
+// (the call, the destination class) are set on every line received, where a
+// string emptied for the next line would go through the library to grow.
+template <size_t N>
+class ShortText {
+ public:
+  void Set(std::string_view v) {
+    n_ = v.size() < N ? v.size() : N;
+    MoveBytes(c_, v.data(), n_);
+  }
+  void Append(char c) {
+    if (n_ < N) c_[n_++] = c;
+  }
+  void clear() { n_ = 0; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  char operator[](size_t i) const { return c_[i]; }
+  operator std::string_view() const { return std::string_view(c_, n_); }
+
+ private:
+  char c_[N] = {};
+  size_t n_ = 0;
+};
 
 struct RxState {
   std::string RxLine;
   int RxLen = 0;
   int FromLen = 0;
-  std::string FromCall;
+  ShortText<9> FromCall;
   std::string FromKey;
   // The key of the station that sent the line; FromKey becomes the object's
   // name for an object report, while the sender's LATEST entry keeps this one.
   std::string SenderKey;
-  std::string ToClass;
+  ShortText<2> ToClass;
   int InfoPos = 0;
   std::string RxLabel;
   std::string InfoText;
+  // InfoText was set by the report stored from this line; else it is the
+  // information field, taken from the line only when it is read.
+  bool InfoTextSet = false;
   bool SameText = false;
   int CommentStart = 0;
   bool NoComment = false;  // the report carries no comment (compact weather)
   bool TypeTaken = true;   // the report's first character counts as its type
-  std::string CommentPrefix;
-  std::string CommentText;
-  int CommentLen = 0;
+  ShortText<8> CommentPrefix;
   double Moved = 0;
   bool MoveAlarm = false;
   double Scratch = 0;   // shown by the diagnostic dump with the loop counter
   int LoopCounter = 0;
-  std::string LastLine;  // the last line read by the intake
   // outgoing messages: the last number used (1..9) and the last addressee
   int MsgSeq = 0;
   std::string MsgLastTo;
