@@ -293,7 +293,8 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     text = t.LatestList[U(t.LIndex)];
   }
   // put together on the stack: this runs for nearly every packet heard
-  text = LeftView(text, 75);
+  constexpr size_t kShown = 75;
+  text = LeftView(text, kShown);
   char row[96];
   if (kind.size() + 1 + text.size() <= sizeof row) {
     size_t n = kind.size();
@@ -304,7 +305,12 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
       std::memcpy(row, kind.data(), n);
     }
     row[n++] = ':';
-    std::memcpy(row + n, text.data(), text.size());
+    // records are wider than the part shown, so its length is nearly always known
+    if (text.size() == kShown) {
+      std::memcpy(row + n, text.data(), kShown);
+    } else {
+      std::memcpy(row + n, text.data(), text.size());
+    }
     st.scr().Locate(24, 1);
     st.scr().Write(std::string_view(row, n + text.size()));
   } else {

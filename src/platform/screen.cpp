@@ -617,8 +617,7 @@ stop:
 void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   chars_.fill(' ');
-  fgs_.fill(static_cast<uint8_t>(fg_));
-  bgs_.fill(0);
+  colours_.fill(CellColours(fg_, 0));
   curRow_ = curCol_ = 1;
   wrapPending_ = false;
   // Clearing puts the graphics pen in the middle of the screen.
@@ -709,8 +708,7 @@ void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
 void Screen::PutRun(const char* text, size_t n) {
   const size_t at = static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1));
   std::memcpy(&chars_[at], text, n);
-  std::memset(&fgs_[at], fg_, n);
-  std::memset(&bgs_[at], bg_, n);
+  std::memset(&colours_[at], CellColours(fg_, bg_), n);
   if (drawing_) {
     GlyphSet& set = GlyphsFor(Ink(fg_), Ink(bg_));
     uint8_t* p = &pixels_[static_cast<size_t>(RowTop(curRow_)) * kWidth + static_cast<size_t>(curCol_ - 1) * 8];
@@ -772,12 +770,11 @@ void Screen::WriteAt(int row, int col, std::string_view text) {
 
 void Screen::ScrollUp() {
   const int last = kRows - 1;  // row 24
-  for (auto* plane : {&chars_, &fgs_, &bgs_})
+  for (auto* plane : {&chars_, &colours_})
     std::copy(plane->begin() + kCols, plane->begin() + last * kCols, plane->begin());
   const size_t from = static_cast<size_t>((last - 1) * kCols);
   std::memset(&chars_[from], ' ', kCols);
-  std::memset(&fgs_[from], fg_, kCols);
-  std::memset(&bgs_[from], bg_, kCols);
+  std::memset(&colours_[from], CellColours(fg_, bg_), kCols);
   const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
   if (drawing_) {
     std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());
@@ -790,7 +787,7 @@ void Screen::ScrollUp() {
 TextCell Screen::Cell(int row, int col) const {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return TextCell{};
   const size_t i = static_cast<size_t>((row - 1) * kCols + (col - 1));
-  return TextCell{chars_[i], fgs_[i], bgs_[i]};
+  return TextCell{chars_[i], static_cast<uint8_t>(colours_[i] & 15), static_cast<uint8_t>(colours_[i] >> 4)};
 }
 
 std::string Screen::RowText(int row) const {

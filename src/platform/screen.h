@@ -146,10 +146,11 @@ class Screen {
   int height_ = 350;
   int cellHeight_ = 14;
   std::vector<uint8_t> pixels_;
-  // The text cells, a plane each so that a run of text is three block copies.
+  // The text cells as two planes, the characters and the colours (the
+  // foreground in the low four bits), so that a run of text is two block copies.
   std::array<unsigned char, kRows * kCols> chars_{};
-  std::array<uint8_t, kRows * kCols> fgs_{};
-  std::array<uint8_t, kRows * kCols> bgs_{};
+  std::array<uint8_t, kRows * kCols> colours_{};
+  static uint8_t CellColours(int fg, int bg) { return static_cast<uint8_t>(fg | bg << 4); }
   int curRow_ = 1, curCol_ = 1;
   bool wrapPending_ = false;  // column 80 was written; the next character wraps
   int fg_ = 15, bg_ = 0;

@@ -14,6 +14,8 @@ namespace {
 // stands: a TNC line is at most a few hundred characters, so only a runaway
 // device gets here, and the buffer stays bounded.
 constexpr size_t kMaxReplyBuffer = 4096;
+// A monitored line is at most a few hundred characters.
+constexpr size_t kLineRoom = 320;
 
 void PauseOnClock(Station& st, double seconds) {
   double start = st.Clock();
@@ -187,11 +189,15 @@ void ReadTncLine(Station& st, double timeout, std::string& reply) {
   size_t i = 0;
   while (i < len && static_cast<unsigned char>(text[i]) < 32) ++i;
   const std::string_view line(text + i, len - i);
-  // the buffer is the reader's own, so no part of it is in reply
-  reply.clear();
-  reply.append(line.data(), line.size());
+  // the buffer is the reader's own, so no part of it is in reply; a string
+  // new to the reader gets room for the longest usual line at once
+  std::string& last = st.tnc.TncReply;
+  last.clear();
+  last.append(line.data(), line.size());
   buf.consume(used);
-  st.tnc.TncReply = reply;
+  if (&reply == &last) return;
+  if (reply.capacity() < kLineRoom) reply.reserve(kLineRoom);
+  reply = last;
 }
 
 void CheckCommandMode(Station& st) {
