@@ -27,7 +27,7 @@ class WxText {
  public:
   void Add(std::string_view s) {
     const size_t k = s.size() < sizeof b_ - n_ ? s.size() : sizeof b_ - n_;
-    std::memcpy(b_ + n_, s.data(), k);
+    MoveBytes(b_ + n_, s.data(), k);  // an empty text may have no storage at all
     n_ += k;
   }
   void Char(char c) {

@@ -302,14 +302,14 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     if (n == 3) {
       std::memcpy(row, kind.data(), 3);
     } else {
-      std::memcpy(row, kind.data(), n);
+      MoveBytes(row, kind.data(), n);
     }
     row[n++] = ':';
     // records are wider than the part shown, so its length is nearly always known
     if (text.size() == kShown) {
       std::memcpy(row + n, text.data(), kShown);
     } else {
-      std::memcpy(row + n, text.data(), text.size());
+      MoveBytes(row + n, text.data(), text.size());  // none at all when no entry is shown
     }
     st.scr().Locate(24, 1);
     st.scr().Write(std::string_view(row, n + text.size()));

@@ -245,9 +245,10 @@ void NormaliseObject(Station& st) {
   const size_t lead = rx.FromKey.size() + header.size();
   line.assign(lead + rest.size() + 80, ' ');
   char* p = line.data();
-  std::memcpy(p, rx.FromKey.data(), rx.FromKey.size());
-  std::memcpy(p + rx.FromKey.size(), header.data(), header.size());
-  std::memcpy(p + lead, rest.data(), rest.size());
+  // an empty header or rest may have no storage at all, which memcpy must not see
+  MoveBytes(p, rx.FromKey.data(), rx.FromKey.size());
+  MoveBytes(p + rx.FromKey.size(), header.data(), header.size());
+  MoveBytes(p + lead, rest.data(), rest.size());
   rx.InfoPos = static_cast<int>(lead);
   rx.RxLine.swap(line);
   // the reporter, so the stored record shows who reported the object last:
