@@ -59,12 +59,21 @@ TEST_F(Shell, RunsTheUsersShellWithNoArgumentsOnTheTerminal) {
   ASSERT_EQ(unlockpt(master), 0);
   int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
+  // This shell ends only once the caller has idled (or after five seconds),
+  // so a shell quicker than the first look cannot hide a caller that never idles.
+  const std::string go = dir_.path() + "/go";
+  std::ofstream(script_) << "#!/bin/sh\necho \"$# args: $*\" > " << marker_ << "\n[ -t 0 ] && echo tty >> "
+                         << marker_ << "\nfor i in $(seq 500); do [ -e " << go
+                         << " ] && exit 0; sleep 0.01; done\nexit 0\n";
   setenv("SHELL", script_.c_str(), 1);
   int idles = 0;
   {
     StdinAs in(slave);
     ASSERT_TRUE(HaveTerminal());
-    EXPECT_EQ(RunInteractiveShell([&] { ++idles; }), ShellResult::Ran);
+    EXPECT_EQ(RunInteractiveShell([&] {
+                if (idles++ == 0) std::ofstream(go) << "";
+              }),
+              ShellResult::Ran);
   }
   close(slave);
   close(master);
