@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trov {
 namespace {
@@ -415,6 +417,51 @@ TEST(ScreenDraw, EveryPrimitiveLeavesThePenWhereTheNextMacroStarts) {
   s.Draw("r1", 7);
   EXPECT_EQ(s.Pixel(300, 301), 7);
   EXPECT_EQ(s.Pixel(301, 301), 7);
+}
+
+// With drawing off (the benchmark's stub) the station must do all the rest of
+// the screen's work: the same cells, cursor, pen and change count as drawn.
+TEST(ScreenDrawingOff, FollowsEveryCallButChangesNoPixel) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::function<void(Screen&)>> calls = {
+      [](Screen& s) { s.SetColours(14, 1); },
+      [](Screen& s) { s.Locate(23, 70); },
+      [](Screen& s) { s.Write("past column eighty and on"); },
+      [](Screen& s) { s.WriteLine("scrolls"); },
+      [](Screen& s) { s.Locate(24, 1); },
+      [](Screen& s) { s.Write("Pos:N0CALL"); },
+      [](Screen& s) { s.Box(0, 322, 639, 335, 10); },            // a frame on the screen
+      [](Screen& s) { s.Box(-50, 10, 700, 20, 3, 0xF0F0); },     // patterned, partly off it
+      [&](Screen& s) { s.Box(nan, 0, 10, 10, 2); },              // nothing at all
+      [](Screen& s) { s.Line(5, 5, 100, 40, 6); },
+      [](Screen& s) { s.FillBox(200, 100, 220, 110, 5); },
+      [](Screen& s) { s.Circle(300, 150, 20, 2); },
+      [](Screen& s) { s.Point(1.5, 2.5, 7); },
+      [](Screen& s) { s.Draw("r10 d5", 4); },
+      [](Screen& s) { s.Locate(25, 75); },
+      [](Screen& s) { s.Write("cut at eighty"); },
+      [](Screen& s) { s.WriteAt(2, 79, "cut"); },
+  };
+  Screen on, off;
+  off.SetDrawing(false);
+  const auto blank = off.Pixels();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    calls[i](on);
+    calls[i](off);
+    EXPECT_EQ(off.Generation(), on.Generation()) << "call " << i;
+    EXPECT_EQ(off.PenX(), on.PenX()) << "call " << i;
+    EXPECT_EQ(off.PenY(), on.PenY()) << "call " << i;
+    EXPECT_EQ(off.CursorRow(), on.CursorRow()) << "call " << i;
+    EXPECT_EQ(off.CursorCol(), on.CursorCol()) << "call " << i;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      for (int c = 1; c <= Screen::kCols; ++c) {
+        const TextCell a = on.Cell(r, c), b = off.Cell(r, c);
+        ASSERT_TRUE(a.ch == b.ch && a.fg == b.fg && a.bg == b.bg) << "call " << i << " at " << r << "," << c;
+      }
+    }
+  }
+  EXPECT_EQ(off.Pixels(), blank);
+  EXPECT_NE(on.Pixels(), blank);
 }
 
 // ---------------------------------------------------------------- clipping
