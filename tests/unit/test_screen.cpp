@@ -113,6 +113,58 @@ TEST(ScreenText, GlyphsFillTheCellWithTheBackgroundColour) {
   EXPECT_EQ(cga.Pixel(0, 199), 15);
 }
 
+// Each cell keeps the colours it was written in, however runs in other
+// colours, whole rows and scrolling came before or after it.
+TEST(ScreenText, CellsKeepTheColoursOfTheirOwnRun) {
+  Screen s;
+  auto colours = [&](int row, int col) { return std::make_pair(int(s.Cell(row, col).fg), int(s.Cell(row, col).bg)); };
+  const std::pair<int, int> yellowOnBlue{14, 1}, redOnBlack{4, 0}, white{15, 0};
+  s.SetColours(14, 1);
+  s.WriteAt(24, 1, std::string(80, 'a'));  // the whole row in one pair
+  s.SetColours(4, 0);
+  s.WriteAt(24, 10, "bb");
+  s.SetColours(14, 1);
+  s.WriteAt(24, 1, "cc");  // the row's first pair again, beside a run in another
+  EXPECT_EQ(colours(24, 1), yellowOnBlue);
+  EXPECT_EQ(colours(24, 10), redOnBlack);
+  EXPECT_EQ(colours(24, 11), redOnBlack);
+  EXPECT_EQ(colours(24, 12), yellowOnBlue);
+  s.WriteAt(24, 1, std::string(80, 'd'));
+  EXPECT_EQ(colours(24, 10), yellowOnBlue);
+  s.SetColours(4, 0);
+  s.WriteAt(24, 40, "e");
+  EXPECT_EQ(colours(24, 40), redOnBlack);
+  EXPECT_EQ(colours(24, 41), yellowOnBlue);
+  // a scroll takes the cells' colours up a row; row 24 comes in the current pair
+  s.SetColours(14, 1);
+  s.WriteAt(23, 1, std::string(80, 'f'));  // row 23 wholly in one pair, row 24 mixed
+  s.SetColours(15, 0);
+  s.Locate(24, 1);
+  s.WriteLine("");
+  EXPECT_EQ(colours(23, 40), redOnBlack);
+  EXPECT_EQ(colours(23, 41), yellowOnBlue);
+  EXPECT_EQ(colours(24, 40), white);
+  s.SetColours(14, 1);
+  s.WriteAt(23, 40, "g");  // the pair row 23 had before the scroll
+  EXPECT_EQ(colours(23, 40), yellowOnBlue);
+  s.WriteAt(24, 1, std::string(80, 'h'));
+  s.SetColours(15, 0);
+  s.Locate(24, 1);
+  s.WriteLine("");
+  s.SetColours(14, 1);
+  s.WriteAt(24, 5, "i");  // the pair row 24 had before the scroll
+  EXPECT_EQ(colours(24, 5), yellowOnBlue);
+  EXPECT_EQ(colours(24, 6), white);
+  // a cleared screen is all in the foreground on black
+  s.SetColours(4, 0);
+  s.Clear();
+  s.SetColours(14, 1);
+  s.WriteAt(23, 1, "j");  // the pair row 23 had before the clear
+  EXPECT_EQ(colours(23, 1), yellowOnBlue);
+  EXPECT_EQ(colours(23, 2), redOnBlack);
+  EXPECT_EQ(colours(1, 1), redOnBlack);
+}
+
 TEST(ScreenText, MonoShowsEveryColourAsWhite) {
   Screen s(ScreenMode::Mono200);
   s.SetColours(4, 0);
