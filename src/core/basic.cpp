@@ -180,7 +180,7 @@ double ColsVal(std::string_view rec, size_t a, size_t b) {
   return Val(Cols(rec, a, b));
 }
 
-void PutCols(std::string& rec, size_t c, std::string_view text, size_t width) {
+void PutColsGrowing(std::string& rec, size_t c, std::string_view text, size_t width) {
   if (c < 1) return;
   size_t end = c - 1 + text.size();
   if (width && end > width) end = width;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trov {
 
@@ -100,6 +103,15 @@ inline bool AllBlanks(std::string_view s) {
 // RTrim as a view into s.
 inline std::string_view RTrimView(std::string_view s) {
   size_t n = s.size();
+#if defined(__SSE2__)
+  // sixteen at a time: the last character not a blank is the top bit of the mask
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (; n >= 16; n -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+    const unsigned kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xFFFFu;
+    if (kept) return std::string_view(s.data(), n + 16 - static_cast<size_t>(__builtin_clz(kept)));
+  }
+#endif
   // records end in long runs of blanks: eight at a time first
   constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
   for (uint64_t w; n >= 8; n -= 8) {
@@ -182,6 +194,8 @@ template <size_t N>
 [[gnu::always_inline]] inline void PadCutJoinTo(std::string& out, size_t width, const std::string_view (&parts)[N]) {
   const auto lo = reinterpret_cast<uintptr_t>(out.data());
   const auto hi = lo + out.capacity();
+  // the parts are few and known: the loops are laid out part by part
+#pragma GCC unroll 8
   for (std::string_view s : parts) {
     const auto at = reinterpret_cast<uintptr_t>(s.data());
     if (!s.empty() && at < hi && at + s.size() > lo) {
@@ -194,6 +208,7 @@ template <size_t N>
   BlankTo(out, width);
   char* p = out.data();
   size_t n = 0;
+#pragma GCC unroll 8
   for (std::string_view s : parts) {
     const size_t k = s.size() < width - n ? s.size() : width - n;
     MoveBytes(p + n, s.data(), k);
@@ -244,14 +259,37 @@ inline size_t InstrChar(size_t start, std::string_view s, char c) {
   }
 }
 
+// s = a string literal, which is never a part of s: to a text of the same
+// length, as the labels of received lines are, it is one small copy.
+template <size_t N>
+[[gnu::always_inline]] inline void AssignLiteral(std::string& s, const char (&lit)[N]) {
+  if (s.size() == N - 1) {
+    std::memcpy(s.data(), lit, N - 1);
+  } else {
+    s.assign(lit, N - 1);
+  }
+}
+
 // Columns a..b (1-based, inclusive) of a record; blanks past its end.
 std::string Cols(std::string_view rec, size_t a, size_t b);
 // Val(Cols(rec, a, b)) without the copy: a field of plain digits (with one
 // point at most) is read directly, anything else goes through Val.
 double ColsVal(std::string_view rec, size_t a, size_t b);
+// The general case of PutCols below: the record grows, or the text is a part of it.
+void PutColsGrowing(std::string& rec, size_t c, std::string_view text, size_t width);
 // Writes text into a record from column c (1-based), growing it with blanks if
 // needed, but never past width (0 = no limit).
-void PutCols(std::string& rec, size_t c, std::string_view text, size_t width = 0);
+inline void PutCols(std::string& rec, size_t c, std::string_view text, size_t width = 0) {
+  // text from elsewhere that falls inside the record as it is: a plain copy
+  const size_t end = c - 1 + text.size();
+  const auto at = reinterpret_cast<uintptr_t>(text.data()), lo = reinterpret_cast<uintptr_t>(rec.data());
+  if (c >= 1 && end <= rec.size() && (width == 0 || end <= width) &&
+      (at >= lo + rec.capacity() + 1 || at + text.size() <= lo)) {
+    MoveBytes(rec.data() + (c - 1), text.data(), text.size());
+    return;
+  }
+  PutColsGrowing(rec, c, text, width);
+}
 
 // Two digits with a leading zero.
 std::string Two(int n);

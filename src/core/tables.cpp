@@ -42,13 +42,17 @@ namespace {
 // is looked at further. An entry shorter than nine characters never matches.
 template <typename Arr>
 int FindIn(const Arr& a, int count, std::string_view key) {
-  char k9[9];
-  std::memset(k9, ' ', sizeof k9);
-  key.substr(0, 9).copy(k9, 9);
-  // the word read from the key itself when it is long enough: read back
-  // from the padded copy it would wait for the bytes just written there
+  // the word read from the key itself when it is long enough (as a table
+  // key always is); a shorter key is padded with blanks first
   uint64_t head;
-  std::memcpy(&head, key.size() >= 8 ? key.data() : k9, 8);
+  if (key.size() >= 8) {
+    std::memcpy(&head, key.data(), 8);
+  } else {
+    char k8[8];
+    std::memset(k8, ' ', sizeof k8);
+    for (size_t k = 0; k < key.size(); ++k) k8[k] = key[k];
+    std::memcpy(&head, k8, 8);
+  }
   const char ninth = key.size() >= 9 ? key[8] : ' ';
   const int n = count < static_cast<int>(a.size()) ? count : static_cast<int>(a.size()) - 1;
   const std::string* const first = a.data() + 1;
@@ -113,7 +117,7 @@ void ShiftPDown(Tables& t, int from, int to) {
 }  // namespace
 
 int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) AssignTo(*label, "Add:");
+  if (label) AssignLiteral(*label, "Add:");
   t.PCount += 1;
   if (t.PCount >= kMaxP) {
     t.PCount = kMaxP - 1;
@@ -130,7 +134,7 @@ int AddP(Tables& t, std::string_view key, std::string_view timeStampSp, std::str
 }
 
 int AddL(Tables& t, std::string_view key, std::string_view timeStampSp, std::string* label) {
-  if (label) AssignTo(*label, "Add:");
+  if (label) AssignLiteral(*label, "Add:");
   t.LCount += 1;
   if (t.LCount >= kMaxL) {
     t.LCount = kMaxL - 1;

@@ -62,6 +62,7 @@ Sentence ParseSentence(std::string_view raw) {
     s.badChecksum = sum != want;
   }
   if (body.empty() || body[0] != '$') return s;
+  s.f.reserve(24);  // room for the fields of any usual sentence at once
   size_t p = 1;
   while (true) {
     size_t c = body.find(',', p);
@@ -94,11 +95,19 @@ bool IsNumber(const std::string& s) {
 // decimals past the second cut.
 bool CoordText(const std::string& s, size_t intDigits, std::string* out) {
   if (!IsNumber(s)) return false;
-  size_t dot = s.find('.');
-  std::string whole = s.substr(0, dot);
-  std::string dec = dot == std::string::npos ? "" : s.substr(dot + 1);
+  const size_t dot = s.find('.');
+  const std::string_view whole = std::string_view(s).substr(0, dot);
+  const std::string_view dec = dot == std::string::npos ? std::string_view() : std::string_view(s).substr(dot + 1);
   if (whole.size() > intDigits) return false;
-  *out = std::string(intDigits - whole.size(), '0') + whole + "." + (dec + "00").substr(0, 2);
+  // zeros in front to the width, the point, two decimals (zeros if fewer)
+  char b[16];
+  size_t n = 0;
+  for (size_t k = whole.size(); k < intDigits; ++k) b[n++] = '0';
+  for (char c : whole) b[n++] = c;
+  b[n++] = '.';
+  b[n++] = dec.size() > 0 ? dec[0] : '0';
+  b[n++] = dec.size() > 1 ? dec[1] : '0';
+  out->assign(b, n);
   return true;
 }
 
@@ -162,8 +171,9 @@ std::string NmeaTime(Station& st, const std::string& time, bool own) {
   bool ok = time.size() >= 4;
   for (size_t i = 0; ok && i < 4; ++i) ok = time[i] >= '0' && time[i] <= '9';
   if (!ok) return "*******";
-  int h = static_cast<int>(Val(time.substr(0, 2)));
-  int m = static_cast<int>(Val(time.substr(2, 2)));
+  // the four are digits: read as they stand
+  const int h = (time[0] - '0') * 10 + (time[1] - '0');
+  const int m = (time[2] - '0') * 10 + (time[3] - '0');
   if (h > 23 || m > 59) return "*******";
   auto& c = st.pf.clock();
   int day = c.Day(), month = c.Month(), year = c.Year();
@@ -236,8 +246,11 @@ void StoreRecord(Station& st, int index, const std::string& rec) {
 std::string BuildRecord(Station& st, const std::string& key, const std::string& stamp,
                         const std::string& pos, char sym, const std::string& cse,
                         const std::string& tail) {
-  return PadCut(PadCut(key, 10) + st.core.TimeStampSp + stamp + pos + std::string(1, sym) + cse + tail,
-                kPRecLen);
+  std::string rec;
+  PadCutJoinTo(rec, kPRecLen,
+               {LeftView(key, 10), std::string_view("          ", key.size() < 10 ? 10 - key.size() : 0),
+                st.core.TimeStampSp, stamp, pos, std::string_view(&sym, 1), cse, tail});
+  return rec;
 }
 
 void CommitPending(Station& st) {

@@ -1,6 +1,7 @@
 // The compact weather record decoder shared by the own weather station and
 // the 14-character reports heard from others.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,28 +21,64 @@ int HexDigit(char c) {
 }
 
 namespace {
-std::string Digits3(int n) {
-  if (n >= 0 && n <= 999)
-    return {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-  char b[16];
-  std::snprintf(b, sizeof b, "%03d", n);
-  return b;
-}
+// The record is put together in place: it is short and made for every
+// weather report heard.
+class WxText {
+ public:
+  void Add(std::string_view s) {
+    const size_t k = s.size() < sizeof b_ - n_ ? s.size() : sizeof b_ - n_;
+    std::memcpy(b_ + n_, s.data(), k);
+    n_ += k;
+  }
+  void Char(char c) {
+    if (n_ < sizeof b_) b_[n_++] = c;
+  }
+  // three digits with leading zeros (as "%03d" gives them)
+  void Digits3(int n) {
+    if (n >= 0 && n <= 999) {
+      Char(static_cast<char>('0' + n / 100));
+      Char(static_cast<char>('0' + n / 10 % 10));
+      Char(static_cast<char>('0' + n % 10));
+      return;
+    }
+    char b[16];
+    std::snprintf(b, sizeof b, "%03d", n);
+    Add(b);
+  }
+  std::string Text() const { return std::string(b_, n_); }
+
+ private:
+  char b_[96];
+  size_t n_ = 0;
+};
 // Rain totals in tenths as two digits: never below 0, at most 99.
 int Capped(int n) { return n < 0 ? 0 : (n > 99 ? 99 : n); }
 }  // namespace
 
 std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
   auto h = [&](size_t col) { return HexDigit(At(r, col)); };
-  int dir = static_cast<int>(Int(h(3) * 22.5));
-  std::string dirText = dir == 0 ? "360" : Digits3(dir);
+  WxText out;
+  out.Char('_');
+  const int dir = static_cast<int>(Int(h(3) * 22.5));
+  if (dir == 0) {
+    out.Add("360");
+  } else {
+    out.Digits3(dir);
+  }
   int speed = h(4) * 16 + h(5);
   if (At(r, 2) == '#') speed = static_cast<int>(Int(speed / 1.6));
-  int temp = h(6) * 16 + h(7) - 56;
-  std::string tempText = temp < 0 ? "-" + Right("0" + std::to_string(-temp), 2) : Digits3(temp);
+  out.Char('/');
+  out.Digits3(speed);
+  out.Add("/T");
+  const int temp = h(6) * 16 + h(7) - 56;
+  if (temp < 0) {
+    // a minus and the last two digits
+    out.Add("-" + Right("0" + std::to_string(-temp), 2));
+  } else {
+    out.Digits3(temp);
+  }
   int counter = ((h(12) * 16 + h(13)) * 16 + h(14)) * 16 + h(15);
 
-  std::string rain;
   if (rainMode != 0 && rainMode != 99) {
     auto& ten = st.inst.RainTen;
     auto& hour = st.inst.RainHour;
@@ -65,8 +102,12 @@ std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
     st.inst.RainLast = counter;
     int lastHour = Capped(counter - ten[static_cast<size_t>(s)]);
     int lastDay = Capped(counter - hour[static_cast<size_t>(hr)]);
-    rain = "/R" + Two(lastHour);
-    if (lastDay != 0) rain += "/P" + Two(lastDay);
+    out.Add("/R");
+    out.Add(Two(lastHour));
+    if (lastDay != 0) {
+      out.Add("/P");
+      out.Add(Two(lastDay));
+    }
     if (ten[7] != s) {
       if (ten[7] >= 0 && ten[7] <= 5) ten[static_cast<size_t>(ten[7])] = counter;
       ten[7] = s;
@@ -76,7 +117,8 @@ std::string DecodeWx(Station& st, const std::string& r, int rainMode) {
       hour[26] = hr;
     }
   }
-  return "_" + dirText + "/" + Digits3(speed) + "/T" + tempText + rain + "/U-II(auto)        ";
+  out.Add("/U-II(auto)        ");
+  return out.Text();
 }
 
 }  // namespace trov

@@ -45,12 +45,15 @@ void KeysTo(std::string& a, std::string& b, std::string_view line, size_t n) {
 #endif
   }
   const char ninth = call.size() >= 9 ? call[8] : ' ';
-  for (std::string* key : {&a, &b}) {
-    if (key->size() != 10) key->resize(10);
-    std::memcpy(key->data(), &head, 8);
-    (*key)[8] = ninth;
-    (*key)[9] = ' ';
-  }
+  auto put = [&](std::string& key) {
+    if (key.size() != 10) key.resize(10);
+    char* k = key.data();
+    std::memcpy(k, &head, 8);
+    k[8] = ninth;
+    k[9] = ' ';
+  };
+  put(a);
+  put(b);
 }
 
 
@@ -89,21 +92,21 @@ bool CheckHeader(Station& st) {
   const size_t gt = InstrChar(4, line, '>');
   rx.FromLen = static_cast<int>(gt) - 1;
   if (rx.FromLen < 3 || rx.FromLen > 9) {
-    AssignTo(rx.RxLabel, "No>:");
+    AssignLiteral(rx.RxLabel, "No>:");
     return false;
   }
   // the call without the "*" that may follow it
   const std::string_view from = LeftView(line, U(rx.FromLen) - (line[U(rx.FromLen) - 1] == '*' ? 1 : 0));
   rx.FromCall.Set(from);
   if (Equals(from, st.core.MyCall)) {
-    AssignTo(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
+    AssignLiteral(rx.RxLabel, "My:");  // our own packet, repeated back by the TNC
     return false;
   }
   // the first ":" from column 7 on
   const size_t colon = line.size() > 6 ? line.find(':', 6) : std::string::npos;
   rx.InfoPos = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
   if (rx.InfoPos > rx.RxLen - 3) {
-    AssignTo(rx.RxLabel, "Hdr?");
+    AssignLiteral(rx.RxLabel, "Hdr?");
     return false;
   }
   size_t dest = gt;
@@ -121,7 +124,7 @@ bool CheckHeader(Station& st) {
   bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
   accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
            (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
-  if (!accept) AssignTo(rx.RxLabel, "To?:");
+  if (!accept) AssignLiteral(rx.RxLabel, "To?:");
   return accept;
 }
 
@@ -135,13 +138,13 @@ void StoreText(Station& st) {
   rx.SameText = EndsWith(RTrimView(e), RTrimView(rx.InfoText));
   const bool isId = Equals(rx.ToClass, "ID");
   if (!isId || IsNewEntry(e) || rx.SameText) {
-    AssignTo(rx.RxLabel, "BCN:");
+    AssignLiteral(rx.RxLabel, "BCN:");
     PadCutJoinTo(e, kLRecLen, {rx.SenderKey, st.core.TimeStampSp, rx.InfoText});
     if (!rx.SameText && (st.cfg.OtherPktsBeaconsOnly || st.cfg.GridMode)) {
       NextAllSlot(st);
       t.AllList[U(t.AllCount)] = e;
       if (st.cfg.CwOn) EchoNewText(st);
-      AssignTo(rx.RxLabel, "New:");
+      AssignLiteral(rx.RxLabel, "New:");
       st.Tone(1200, 3);
     }
   }
@@ -172,7 +175,7 @@ void Dispatch(Station& st) {
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
-    AssignTo(rx.RxLabel, "Msg:");
+    AssignLiteral(rx.RxLabel, "Msg:");
     ReceiveMessage(st);
     return;
   }
@@ -188,7 +191,7 @@ void Dispatch(Station& st) {
     ViewBar(st, 14);
     return;
   }
-  AssignTo(rx.RxLabel, "TRV:");
+  AssignLiteral(rx.RxLabel, "TRV:");
   // the field as it stands now: the decoders below move InfoPos on
   const size_t infoCol = U(rx.InfoPos) + 1;
   rx.SameText = false;
@@ -212,7 +215,7 @@ void StatusRowLine(Station& st, const std::string& line) {
 
 void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;
-  AssignTo(rx.RxLabel, "Hrd:");
+  AssignLiteral(rx.RxLabel, "Hrd:");
   rx.RxLine = raw;
   rx.FromLen = 0;
   rx.FromCall.clear();
@@ -232,13 +235,13 @@ void HandleTncLine(Station& st, const std::string& raw) {
   if (StartsWith(raw, "cmd:") || StartsWith(raw, "pms:")) rx.RxLine.erase(0, 4);
   rx.RxLen = static_cast<int>(rx.RxLine.size());
   if (rx.RxLen > 128) {
-    AssignTo(rx.RxLabel, "Long");
+    AssignLiteral(rx.RxLabel, "Long");
   } else {
     if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
     if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
       NmeaOnTncPort(st);
     } else if (StartsWith(rx.RxLine, "$GPVTG")) {
-      AssignTo(rx.RxLabel, "LN2:");
+      AssignLiteral(rx.RxLabel, "LN2:");
       // a GPS on the TNC port speaks for the own station
       const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
       MergeVtg(st, 7, shared || rx.FromKey.empty() ? Left(st.t.PList[0], 10) : rx.FromKey);

@@ -147,7 +147,7 @@ uint64_t Word8(const std::string& rec, size_t col) {
 // sixth character is the point, as DDDMM.mm: the digits with the point taken
 // out read at once. False when any other character is not a digit; the
 // field then goes to PositionVal, which gives the same value for the digits.
-bool Hundredths(uint64_t w, uint64_t* value) {
+[[gnu::always_inline]] inline bool Hundredths(uint64_t w, uint64_t* value) {
   if (((w >> 40) & 0xFF) != '.') return false;
   uint64_t d = ((w & 0xFFFFFFFFFFULL) << 8) | (w & 0xFFFF000000000000ULL) | '0';
   constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
@@ -363,11 +363,11 @@ bool StoreReport(Station& st) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
     received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
-  AssignTo(rx.RxLabel, "Pos:");
+  AssignLiteral(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
-    AssignTo(rx.RxLabel, "Kll:");  // a kill for an object never heard
+    AssignLiteral(rx.RxLabel, "Kll:");  // a kill for an object never heard
     return !AllBlanks(t.NewRec);
   }
   if (found < 0) AddP(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
