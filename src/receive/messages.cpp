@@ -1,6 +1,7 @@
 #include "receive/messages.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/basic.h"
 #include "core/station.h"
@@ -38,8 +39,20 @@ std::string MessageNumber(const std::string& e) {
   return p == std::string::npos ? std::string() : e.substr(p + 1);
 }
 
-bool SameCall(std::string_view a, std::string_view b) {
-  return Upper(PadCut(a, 9)) == Upper(PadCut(b, 9));
+// The two texts the same, capitals and small letters alike.
+bool SameUpper(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool SameCall(std::string_view a, std::string_view b) { return SameUpper(PadCut(a, 9), PadCut(b, 9)); }
+
+// Cols(rec, a, b) == want (want b - a + 1 long), without the copy.
+bool ColsAre(std::string_view rec, size_t a, size_t b, std::string_view want) {
+  const std::string_view have = a - 1 < rec.size() ? rec.substr(a - 1, b - a + 1) : std::string_view();
+  return want.size() == b - a + 1 && StartsWith(want, have) && AllBlanks(want.substr(have.size()));
 }
 
 // Removes outgoing entry j; later entries move down with their schedule and
@@ -66,7 +79,7 @@ void ListTraffic(Station& st, const std::string& info, const std::string& addres
   if (!IsAckText(Mid(info, 11), "ACK", &number)) {
     const std::string body = Cols(info, 10, 80);
     bool listed = false;
-    for (int i = 1; i <= kTrafficLines && !listed; ++i) listed = Cols(t.TrafficList[U(i)], 10, 80) == body;
+    for (int i = 1; i <= kTrafficLines && !listed; ++i) listed = ColsAre(t.TrafficList[U(i)], 10, 80, body);
     if (!listed) {
       t.TrafficNext = t.TrafficNext < 1 || t.TrafficNext >= kTrafficLines ? 1 : t.TrafficNext + 1;
       const std::string line =
@@ -96,11 +109,11 @@ std::string MessageAddressee(std::string_view info) {
 }
 
 bool IsAckText(std::string_view text, std::string_view kind, std::string* number) {
-  const std::string t = RTrim(text);
-  if (t.size() < 3 || Upper(t.substr(0, 3)) != kind) return false;
-  const std::string n = t.substr(3);
-  if (n.size() > 5 || n.find(' ') != std::string::npos) return false;
-  if (number) *number = n;
+  const std::string_view t = RTrimView(text);
+  if (t.size() < 3 || !SameUpper(t.substr(0, 3), kind)) return false;
+  const std::string_view n = t.substr(3);
+  if (n.size() > 5 || n.find(' ') != std::string_view::npos) return false;
+  if (number) number->assign(n);
   return true;
 }
 
@@ -141,7 +154,7 @@ void ReceiveMessage(Station& st) {
   auto& t = st.t;
   const std::string info = Mid(rx.RxLine, U(rx.InfoPos) + 1);
   const std::string addressee = MessageAddressee(info);
-  if (st.core.MyCall.empty() || Upper(addressee) != Upper(st.core.MyCall)) {
+  if (st.core.MyCall.empty() || !SameUpper(addressee, st.core.MyCall)) {
     ListTraffic(st, info, addressee);
     return;
   }
@@ -153,7 +166,7 @@ void ReceiveMessage(Station& st) {
       return;
     }
   }
-  if (Upper(Cols(info, 11, 13)) == "?TR") RescheduleForQuery(st, 0);
+  if (SameUpper(Cols(info, 11, 13), "?TR")) RescheduleForQuery(st, 0);
 
   const std::string key = sender9 + Mid(info, 10, 67);
   const int in = InCount(st);

@@ -236,14 +236,19 @@ void NormaliseObject(Station& st) {
                                       ? MidView(rx.RxLine, static_cast<size_t>(rx.FromLen) + 1,
                                                 static_cast<size_t>(rx.InfoPos - rx.FromLen))
                                       : std::string_view();
-  rx.FromKey = StationKey(LeftView(info, 9));
+  // the object's name as the key (the line itself is not changed yet)
+  PadCutTo(rx.FromKey, LeftView(info, 9), 10);
   // put together beside the line, which the views still read; the two
   // buffers then change places, so neither is made anew for the next object
   static std::string line;
-  line.clear();
-  line.reserve(rx.FromKey.size() + header.size() + info.size() + 80);
-  line.append(rx.FromKey).append(header).append(MidView(info, 10)).append(80, ' ');
-  rx.InfoPos = static_cast<int>(rx.FromKey.size() + header.size());
+  const std::string_view rest = MidView(info, 10);
+  const size_t lead = rx.FromKey.size() + header.size();
+  line.assign(lead + rest.size() + 80, ' ');
+  char* p = line.data();
+  std::memcpy(p, rx.FromKey.data(), rx.FromKey.size());
+  std::memcpy(p + rx.FromKey.size(), header.data(), header.size());
+  std::memcpy(p + lead, rest.data(), rest.size());
+  rx.InfoPos = static_cast<int>(lead);
   rx.RxLine.swap(line);
   // the reporter, so the stored record shows who reported the object last:
   // the last three characters of the call, blanks in front of a shorter one
