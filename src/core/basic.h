@@ -106,6 +106,14 @@ inline std::string_view RTrimView(std::string_view s) {
 #if defined(__SSE2__)
   // sixteen at a time: the last character not a blank is the top bit of the mask
   const __m128i blanks = _mm_set1_epi8(' ');
+  // thirty-two a turn while the text is long, as a record's blank tail is
+  for (; n >= 32; n -= 32) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 32));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+    const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, blanks))) |
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, blanks))) << 16;
+    if (blank != 0xFFFFFFFFu) return std::string_view(s.data(), n - static_cast<size_t>(__builtin_clz(~blank)));
+  }
   for (; n >= 16; n -= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
     const unsigned kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xFFFFu;

@@ -2,6 +2,7 @@
 
 #include "core/basic.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -57,13 +58,24 @@ int FindIn(const Arr& a, int count, std::string_view key) {
   const int n = count < static_cast<int>(a.size()) ? count : static_cast<int>(a.size()) - 1;
   const std::string* const first = a.data() + 1;
   const std::string* const end = first + (n > 0 ? n : 0);
-  for (const std::string* e = first; e != end; ++e) {
-    // a string's storage always holds at least fifteen characters and the
-    // end mark, so the word can be read before the length is looked at
+  // a string's storage always holds at least fifteen characters and the end
+  // mark, so the word can be read before the length is looked at
+  auto match = [&](const std::string* e) {
     uint64_t h;
     std::memcpy(&h, e->data(), 8);
-    if (h == head && e->size() >= 9 && (*e)[8] == ninth) return static_cast<int>(e - first) + 1;
+    return h == head && e->size() >= 9 && (*e)[8] == ninth;
+  };
+  const std::string* e = first;
+  // four entries a turn: the loop's own count is paid a quarter as often
+  const std::string* const fourEnd = first + ((end - first) & ~static_cast<std::ptrdiff_t>(3));
+  for (; e != fourEnd; e += 4) {
+    if (match(e)) return static_cast<int>(e - first) + 1;
+    if (match(e + 1)) return static_cast<int>(e - first) + 2;
+    if (match(e + 2)) return static_cast<int>(e - first) + 3;
+    if (match(e + 3)) return static_cast<int>(e - first) + 4;
   }
+  for (; e != end; ++e)
+    if (match(e)) return static_cast<int>(e - first) + 1;
   return -1;
 }
 }  // namespace

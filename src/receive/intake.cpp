@@ -85,11 +85,28 @@ bool AcceptedClass(std::string_view c) {
   }
 }
 
+// InstrChar(4, line, '>'): the call ends within the first few columns, so
+// columns 4-11 are looked at as one word first.
+size_t HeaderGt(std::string_view line) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (line.size() >= 11) {
+    uint64_t w;
+    std::memcpy(&w, line.data() + 3, 8);
+    // a byte that is '>' becomes zero; the lowest flagged byte is the first such
+    const uint64_t x = w ^ 0x3E3E3E3E3E3E3E3EULL;
+    const uint64_t hit = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+    if (hit) return 4 + static_cast<size_t>(__builtin_ctzll(hit)) / 8;
+    return InstrChar(12, line, '>');
+  }
+#endif
+  return InstrChar(4, line, '>');
+}
+
 // The header checks; false (with the label set) when the line is not taken.
 bool CheckHeader(Station& st) {
   auto& rx = st.rx;
   const std::string& line = rx.RxLine;
-  const size_t gt = InstrChar(4, line, '>');
+  const size_t gt = HeaderGt(line);
   rx.FromLen = static_cast<int>(gt) - 1;
   if (rx.FromLen < 3 || rx.FromLen > 9) {
     AssignLiteral(rx.RxLabel, "No>:");
