@@ -618,6 +618,7 @@ void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   chars_.fill(' ');
   colours_.fill(CellColours(fg_, 0));
+  rowColours_.fill(CellColours(fg_, 0));
   curRow_ = curCol_ = 1;
   wrapPending_ = false;
   // Clearing puts the graphics pen in the middle of the screen.
@@ -708,7 +709,14 @@ void Screen::DrawRun(GlyphSet& set, const char* text, size_t n, uint8_t* p) {
 void Screen::PutRun(const char* text, size_t n) {
   const size_t at = static_cast<size_t>((curRow_ - 1) * kCols + (curCol_ - 1));
   std::memcpy(&chars_[at], text, n);
-  std::memset(&colours_[at], CellColours(fg_, bg_), n);
+  const uint8_t colours = CellColours(fg_, bg_);
+  // a row wholly in these colours already needs no fill (row 24 is written
+  // for nearly every packet heard, always alike)
+  int& rowColours = rowColours_[static_cast<size_t>(curRow_ - 1)];
+  if (rowColours != colours) {
+    std::memset(&colours_[at], colours, n);
+    rowColours = n == kCols ? colours : -1;
+  }
   if (drawing_) {
     GlyphSet& set = GlyphsFor(Ink(fg_), Ink(bg_));
     uint8_t* p = &pixels_[static_cast<size_t>(RowTop(curRow_)) * kWidth + static_cast<size_t>(curCol_ - 1) * 8];
@@ -775,6 +783,8 @@ void Screen::ScrollUp() {
   const size_t from = static_cast<size_t>((last - 1) * kCols);
   std::memset(&chars_[from], ' ', kCols);
   std::memset(&colours_[from], CellColours(fg_, bg_), kCols);
+  std::copy(rowColours_.begin() + 1, rowColours_.begin() + last, rowColours_.begin());
+  rowColours_[static_cast<size_t>(last - 1)] = CellColours(fg_, bg_);
   const size_t rowBytes = static_cast<size_t>(cellHeight_) * kWidth;
   if (drawing_) {
     std::copy(pixels_.begin() + rowBytes, pixels_.begin() + last * rowBytes, pixels_.begin());

@@ -151,6 +151,8 @@ class Screen {
   std::array<unsigned char, kRows * kCols> chars_{};
   std::array<uint8_t, kRows * kCols> colours_{};
   static uint8_t CellColours(int fg, int bg) { return static_cast<uint8_t>(fg | bg << 4); }
+  // The colours of each row when all its cells have the same, else -1.
+  std::array<int, kRows> rowColours_{};
   int curRow_ = 1, curCol_ = 1;
   bool wrapPending_ = false;  // column 80 was written; the next character wraps
   int fg_ = 15, bg_ = 0;

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trov {
 namespace {
@@ -109,6 +111,58 @@ TEST(ScreenText, GlyphsFillTheCellWithTheBackgroundColour) {
   cga.SetColours(15, 0);
   cga.WriteAt(25, 1, "\xDB");  // full block
   EXPECT_EQ(cga.Pixel(0, 199), 15);
+}
+
+// Each cell keeps the colours it was written in, however runs in other
+// colours, whole rows and scrolling came before or after it.
+TEST(ScreenText, CellsKeepTheColoursOfTheirOwnRun) {
+  Screen s;
+  auto colours = [&](int row, int col) { return std::make_pair(int(s.Cell(row, col).fg), int(s.Cell(row, col).bg)); };
+  const std::pair<int, int> yellowOnBlue{14, 1}, redOnBlack{4, 0}, white{15, 0};
+  s.SetColours(14, 1);
+  s.WriteAt(24, 1, std::string(80, 'a'));  // the whole row in one pair
+  s.SetColours(4, 0);
+  s.WriteAt(24, 10, "bb");
+  s.SetColours(14, 1);
+  s.WriteAt(24, 1, "cc");  // the row's first pair again, beside a run in another
+  EXPECT_EQ(colours(24, 1), yellowOnBlue);
+  EXPECT_EQ(colours(24, 10), redOnBlack);
+  EXPECT_EQ(colours(24, 11), redOnBlack);
+  EXPECT_EQ(colours(24, 12), yellowOnBlue);
+  s.WriteAt(24, 1, std::string(80, 'd'));
+  EXPECT_EQ(colours(24, 10), yellowOnBlue);
+  s.SetColours(4, 0);
+  s.WriteAt(24, 40, "e");
+  EXPECT_EQ(colours(24, 40), redOnBlack);
+  EXPECT_EQ(colours(24, 41), yellowOnBlue);
+  // a scroll takes the cells' colours up a row; row 24 comes in the current pair
+  s.SetColours(14, 1);
+  s.WriteAt(23, 1, std::string(80, 'f'));  // row 23 wholly in one pair, row 24 mixed
+  s.SetColours(15, 0);
+  s.Locate(24, 1);
+  s.WriteLine("");
+  EXPECT_EQ(colours(23, 40), redOnBlack);
+  EXPECT_EQ(colours(23, 41), yellowOnBlue);
+  EXPECT_EQ(colours(24, 40), white);
+  s.SetColours(14, 1);
+  s.WriteAt(23, 40, "g");  // the pair row 23 had before the scroll
+  EXPECT_EQ(colours(23, 40), yellowOnBlue);
+  s.WriteAt(24, 1, std::string(80, 'h'));
+  s.SetColours(15, 0);
+  s.Locate(24, 1);
+  s.WriteLine("");
+  s.SetColours(14, 1);
+  s.WriteAt(24, 5, "i");  // the pair row 24 had before the scroll
+  EXPECT_EQ(colours(24, 5), yellowOnBlue);
+  EXPECT_EQ(colours(24, 6), white);
+  // a cleared screen is all in the foreground on black
+  s.SetColours(4, 0);
+  s.Clear();
+  s.SetColours(14, 1);
+  s.WriteAt(23, 1, "j");  // the pair row 23 had before the clear
+  EXPECT_EQ(colours(23, 1), yellowOnBlue);
+  EXPECT_EQ(colours(23, 2), redOnBlack);
+  EXPECT_EQ(colours(1, 1), redOnBlack);
 }
 
 TEST(ScreenText, MonoShowsEveryColourAsWhite) {
@@ -415,6 +469,51 @@ TEST(ScreenDraw, EveryPrimitiveLeavesThePenWhereTheNextMacroStarts) {
   s.Draw("r1", 7);
   EXPECT_EQ(s.Pixel(300, 301), 7);
   EXPECT_EQ(s.Pixel(301, 301), 7);
+}
+
+// With drawing off (the benchmark's stub) the station must do all the rest of
+// the screen's work: the same cells, cursor, pen and change count as drawn.
+TEST(ScreenDrawingOff, FollowsEveryCallButChangesNoPixel) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::function<void(Screen&)>> calls = {
+      [](Screen& s) { s.SetColours(14, 1); },
+      [](Screen& s) { s.Locate(23, 70); },
+      [](Screen& s) { s.Write("past column eighty and on"); },
+      [](Screen& s) { s.WriteLine("scrolls"); },
+      [](Screen& s) { s.Locate(24, 1); },
+      [](Screen& s) { s.Write("Pos:N0CALL"); },
+      [](Screen& s) { s.Box(0, 322, 639, 335, 10); },            // a frame on the screen
+      [](Screen& s) { s.Box(-50, 10, 700, 20, 3, 0xF0F0); },     // patterned, partly off it
+      [&](Screen& s) { s.Box(nan, 0, 10, 10, 2); },              // nothing at all
+      [](Screen& s) { s.Line(5, 5, 100, 40, 6); },
+      [](Screen& s) { s.FillBox(200, 100, 220, 110, 5); },
+      [](Screen& s) { s.Circle(300, 150, 20, 2); },
+      [](Screen& s) { s.Point(1.5, 2.5, 7); },
+      [](Screen& s) { s.Draw("r10 d5", 4); },
+      [](Screen& s) { s.Locate(25, 75); },
+      [](Screen& s) { s.Write("cut at eighty"); },
+      [](Screen& s) { s.WriteAt(2, 79, "cut"); },
+  };
+  Screen on, off;
+  off.SetDrawing(false);
+  const auto blank = off.Pixels();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    calls[i](on);
+    calls[i](off);
+    EXPECT_EQ(off.Generation(), on.Generation()) << "call " << i;
+    EXPECT_EQ(off.PenX(), on.PenX()) << "call " << i;
+    EXPECT_EQ(off.PenY(), on.PenY()) << "call " << i;
+    EXPECT_EQ(off.CursorRow(), on.CursorRow()) << "call " << i;
+    EXPECT_EQ(off.CursorCol(), on.CursorCol()) << "call " << i;
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      for (int c = 1; c <= Screen::kCols; ++c) {
+        const TextCell a = on.Cell(r, c), b = off.Cell(r, c);
+        ASSERT_TRUE(a.ch == b.ch && a.fg == b.fg && a.bg == b.bg) << "call " << i << " at " << r << "," << c;
+      }
+    }
+  }
+  EXPECT_EQ(off.Pixels(), blank);
+  EXPECT_NE(on.Pixels(), blank);
 }
 
 // ---------------------------------------------------------------- clipping
