@@ -11,6 +11,7 @@
 trov=$1
 src=$2
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
+source "$src/tests/window_lib.sh"
 
 work=$(mktemp -d /tmp/trov-window.XXXXXX)
 data=$work/data
@@ -46,21 +47,10 @@ start() {
     >> "$work/trov.log" 2>&1 &
   trov_pid=$!
   proc_shots=0
-  # SDL may make its window again once it knows the renderer, and a search
-  # can trip over the one that goes: look until a window takes the focus
-  win=""
-  for _ in $(seq 300); do
+  win=$(settled_window "$trov_pid") || {
     kill -0 "$trov_pid" 2> /dev/null || die "the station ended before its window came"
-    win=$(xdotool search --pid "$trov_pid" --name '^TROV$' 2> /dev/null | tail -1)
-    if [ -n "$win" ] && timeout 5 xdotool windowfocus --sync "$win" 2> /dev/null; then
-      sleep 0.3
-      # still the same window: the station has settled on it
-      [ "$(xdotool search --pid "$trov_pid" --name '^TROV$' 2> /dev/null | tail -1)" = "$win" ] && break
-    fi
-    win=""
-    sleep 0.1
-  done
-  [ -n "$win" ] || die "no TROV window"
+    die "no TROV window"
+  }
 }
 
 shot_count=0  # pictures of the whole test, for their names

@@ -10,6 +10,7 @@ set -u
 trov=$1
 src=$2
 source "$src/tests/testlib.sh"
+source "$src/tests/window_lib.sh"
 command -v Xvfb > /dev/null && command -v python3 > /dev/null || { echo "no Xvfb or python3: skipped"; exit 77; }
 far_pid="" trov_pid=""
 cleanup_extra() {
@@ -31,12 +32,7 @@ grep -q plugged "$events" || { echo "FAIL: the far end did not start"; exit 1; }
 TROV_SNAPSHOTS="$work/shots" "$trov" --dir "$data" --com1 "$work/tnc" > "$work/trov.out" \
   2> >(while IFS= read -r l; do printf '%s %s\n' "$(date +%s.%N)" "$l"; done > "$work/trov.err") &
 trov_pid=$!
-for _ in $(seq 300); do
-  xdotool search --pid "$trov_pid" --name '^TROV$' > /dev/null 2>&1 && break
-  kill -0 "$trov_pid" 2> /dev/null || break
-  sleep 0.1
-done
-xdotool search --pid "$trov_pid" --name '^TROV$' > /dev/null 2>&1 ||
+settled_window "$trov_pid" > /dev/null ||
   { fail "no TROV window"; kill -0 "$trov_pid" 2> /dev/null || { wait "$trov_pid"; echo "the station ended with $?"; }
     sleep 0.5; cat "$work/trov.out" "$work/trov.err"; exit 1; }
 touch "$work/go"
