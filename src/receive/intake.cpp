@@ -180,15 +180,7 @@ void Dispatch(Station& st) {
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
-    std::string& h = t.LHeader[U(t.LIndex)];
-    const std::string_view header = LeftView(rx.RxLine, U(rx.InfoPos));
-    if (h.size() == kHeaderLen && header.size() <= kHeaderLen) {
-      // blanked whole at its known width, then the header over it
-      std::memset(h.data(), ' ', kHeaderLen);
-      MoveBytes(h.data(), header.data(), header.size());
-    } else {
-      PadCutTo(h, header, kHeaderLen);
-    }
+    PadCutTo(t.LHeader[U(t.LIndex)], LeftView(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
     if (t.LIndex > 0) CountHeard(t, t.LIndex);
   }
   if (tenth == ':') {
