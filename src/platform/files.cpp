@@ -270,16 +270,17 @@ struct DosFiles::Cache {
     FileId id;
     std::string content;
   };
-  const std::string* KnownContent(const std::string& path, const struct stat& sb) const {
+  // What is remembered under path (one entry at most); none when nothing is.
+  const Known* KnownAt(const std::string& path) const {
     for (const auto& k : known)
-      if (k.path == path && k.id.Is(sb)) return &k.content;
+      if (k.path == path) return &k;
     return nullptr;
   }
-  bool KnowsPath(const std::string& path) const {
-    for (const auto& k : known)
-      if (k.path == path) return true;
-    return false;
+  const std::string* KnownContent(const std::string& path, const struct stat& sb) const {
+    const Known* k = KnownAt(path);
+    return k && k->id.Is(sb) ? &k->content : nullptr;
   }
+  bool KnowsPath(const std::string& path) const { return KnownAt(path) != nullptr; }
   void Remember(const std::string& path, std::string content, const struct stat& sb) {
     Forget(path);
     // a log of a minute is small; anything larger is read again when needed
@@ -288,12 +289,7 @@ struct DosFiles::Cache {
     known.push_back({path, FileId::Of(sb), std::move(content)});
   }
   void Forget(const std::string& path) {
-    for (size_t i = 0; i < known.size(); ++i) {
-      if (known[i].path == path) {
-        known.erase(known.begin() + static_cast<long>(i));
-        return;
-      }
-    }
+    if (const Known* k = KnownAt(path)) known.erase(known.begin() + (k - known.data()));
   }
 
   // One spare file per log folder, holding an earlier version of the log
