@@ -33,6 +33,9 @@ struct Settings {
   bool OtherPktsBeaconsOnly = true;  // -1 beacons only ("BCNS"), 0 other packets too ("othr")
   bool BeepsOff = false;
   bool ScreenSaver = false;
+  // the forms of packets sent: today's (":" messages, ";" objects, "@...z" times, ">" status)
+  // unless the operator switches to the old forms for a channel that knows only those
+  bool OldForms = false;
 
   // not in the file
   bool TncIsKAM = false;
