@@ -338,13 +338,14 @@ TEST(MsgReceive, BadFieldsFromTheChannel) {
   EXPECT_EQ(s.st.t.MsgInList[1], "W3ABC    :" + std::string(66, 'y'));
   EXPECT_EQ(s.tnc->TakeSent(), "W3ABC    :ack4\r");
   EXPECT_EQ(s.st.t.AllList[1].size(), 120u);
-  // a sender's call with a Ctrl-C in it cannot put the TNC in command mode:
-  // the acknowledgement, now and 30 s later, goes out as plain text
+  // a sender's call with a Ctrl-C in it is refused with the header: nothing
+  // is stored and nothing goes to the TNC
   RxStation ctrl;
   ctrl.Hear("W3\x03" "AB>TROV:N0CALL   :x{5");
-  ctrl.Hear("W3\x03" "AB>TROV:N0CALL   :x{5");
-  EXPECT_EQ(ctrl.tnc->TakeSent(), "W3AB     :ack5\rW3AB     :ack5\r");
-  EXPECT_EQ(ctrl.st.core.PendingAck, "W3AB     :ack5");
+  EXPECT_EQ(ctrl.Label(), "Hdr?");
+  EXPECT_EQ(ctrl.tnc->TakeSent(), "");
+  EXPECT_EQ(ctrl.st.t.MsgInCount, 0);
+  EXPECT_EQ(ctrl.st.t.LCount, 0);
   // the station without an own call takes no message at all
   RxStation none;
   none.st.core.MyCall.clear();
