@@ -280,8 +280,9 @@ Decoded NamedReport(std::string_view info, std::string_view name, bool killed, c
 
 constexpr const char* kMessageCodes[8] = {"Emergency", "Priority",  "Special",    "Committed",
                                           "Returning", "In Service", "En Route", "Off Duty"};
-constexpr const char* kCustomCodes[8] = {"Custom-6", "Custom-5", "Custom-4", "Custom-3",
-                                         "Custom-2", "Custom-1", "Custom-0", "Custom-0"};
+// (a custom code always has one bit set: the letter that made it custom)
+constexpr const char* kCustomCodes[8] = {"Custom-7", "Custom-6", "Custom-5", "Custom-4",
+                                         "Custom-3", "Custom-2", "Custom-1", "Custom-0"};
 
 // A destination character: its digit (-1 for a blank), its flag, and whether
 // the flag is a custom message bit.
