@@ -89,7 +89,9 @@ void PlotStation(Station& st, int i) {
   float y = LatToY(v, pos.lat);
   const float x0 = x, y0 = y;
   if (st.cfg.DeadReckon && cs.course != 0 && cs.speed != 0 && look.symbol != '_') {
-    float distance = cs.speed * look.reportAge;
+    // a report that carried no time is as old as its receipt
+    const bool untimed = Cols(rec, 19, 24) == "******";
+    float distance = cs.speed * (untimed ? look.receivedAge : look.reportAge);
     const Offset o = CourseOffset(v, cs.course, distance);
     s.Circle(x, y, 3, 15);
     x = LonToX(v, pos.lon - o.dLon);

@@ -144,18 +144,22 @@ TEST(MapPlot, AMovingStationIsDeadReckonedAlongItsCourse) {
   // course 90, 10 miles an hour, reported 3 hours ago: 30 miles east
   struct Case {
     float range;
+    const char* received;
     const char* entered;
     float miles;
   };
-  const Case cases[] = {{64, "230700", 30}, {4, "230700", 16}, {64, "******", 256}};
+  // a report without a time is reckoned from when it was heard, not from 48 hours
+  const Case cases[] = {{64, "231000", "230700", 30},
+                        {4, "231000", "230700", 16},
+                        {64, "230700", "******", 30}};
   for (const auto& k : cases) {
     Plot p(k.range);
     p.st.map.ShowCalls = false;
-    p.Put(Rec("N3CAR", "231000", '@', k.entered, "3900.00N", "07600.00W", '/', "090/010"));
+    p.Put(Rec("N3CAR", k.received, '@', k.entered, "3900.00N", "07600.00W", '/', "090/010"));
     p.Draw();
     const auto& v = p.st.view;
     const float x = LonToX(v, 76 - k.miles / (60 * v.ViewCos));
-    EXPECT_NEAR(p.st.core.PlotX, x, 0.01) << k.range << k.entered;
+    EXPECT_NEAR(p.st.core.PlotX, x, 0.01) << k.range << k.received << k.entered;
     EXPECT_NEAR(p.st.core.PlotY, 175, 0.01);
     if (x < 630) {
       EXPECT_EQ(p.st.scr().Pixel(static_cast<int>(std::lround(x)), 175 - 2), 11);
