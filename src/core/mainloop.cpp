@@ -109,6 +109,16 @@ void FiveSecondTask(Station& st) {
       ShowStation(st);
     }
   }
+  if (!st.rx.EmergencyFrom.empty()) {
+    // a station's position said "Emergency": the alarm sounds and the notice
+    // stands on row 24 until the operator clears it, as the movement alarm
+    for (int i = 0; i < 10; ++i) {
+      st.Tone(2000, 1);
+      PlainPause(st, 0.1);
+    }
+    st.At(24, 1, PadCut("EMERGENCY from " + st.rx.EmergencyFrom + " - Enter clears the alarm", 79));
+    st.RowFrame(24, 24, 12);
+  }
   if (st.cfg.ScreenSaver && std::fabs(st.Clock() - st.ui.KeyTime) > 300) {
     st.scr().Clear();
     st.scr().Write("ScrnSaved...");

@@ -295,6 +295,11 @@ void ParkStation(Station& st) {
 
 void EnterKey(Station& st) {
   auto& t = st.t;
+  if (!st.rx.EmergencyFrom.empty()) {
+    // Enter is the operator's answer to an emergency alarm: it ends it
+    st.rx.EmergencyFrom.clear();
+    st.At(24, 1, Blanks(79));
+  }
   if (st.lists.Hooked) {
     Unhook(st);
     return;

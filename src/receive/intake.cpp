@@ -318,7 +318,8 @@ void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
       if (d.message) {
         // the message code stays with the station, in its comment
         rx.CommentBuf.assign(d.message);
-        if (!d.comment.empty()) rx.CommentBuf.append(" ").append(d.comment);
+        if (!d.comment.empty() && d.comment[0] != ' ') rx.CommentBuf += ' ';
+        rx.CommentBuf += d.comment;
         comment = latest = rx.CommentBuf;
       }
       BuildRecord(st, rx.FromKey, d, comment);
