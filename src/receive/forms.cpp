@@ -13,12 +13,12 @@ bool Digit(char c) { return c >= '0' && c <= '9'; }
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 int D(char c) { return c - '0'; }
 
-Decoded Refused(const char* label, const char* why) {
-  Decoded d;
+// The report is refused (all the decoders fill one record in place, which
+// is returned once: it is not copied on the way out).
+void Refuse(Decoded& d, const char* label, const char* why) {
   d.kind = FormKind::kRefused;
   d.label = label;
   d.why = why;
-  return d;
 }
 
 // A plain latitude or longitude: the digit places in the order they may be
@@ -42,26 +42,50 @@ constexpr PlainField kLon = {9, 5, 3, {0, 1, 2, 3, 4, 6, 7}, 7, 'E', 'W', 180,
                              "longitude: a blank out of place", "longitude: minutes of 60 or more",
                              "longitude: degrees above 180", "longitude: hemisphere not E or W"};
 
+bool Digits2(const char* p) {
+  return static_cast<unsigned>(p[0] - '0') <= 9 && static_cast<unsigned>(p[1] - '0') <= 9;
+}
+
 const char* CheckPlain(const PlainField& f, std::string_view s, char* out) {
   if (s.size() < f.width) return f.blankWhy;
+  // the usual case first: every digit there, the point and a good hemisphere
+  const char* p = s.data();
+  const size_t m = f.degreeDigits;
+  if (Digits2(p) && Digits2(p + m - 2) && Digits2(p + m) && p[f.point] == '.' && Digits2(p + f.point + 1) &&
+      (p[f.width - 1] == f.plus || p[f.width - 1] == f.minus)) {
+    std::memcpy(out, p, f.width);
+    const int degrees = m == 2 ? D(p[0]) * 10 + D(p[1]) : D(p[0]) * 100 + D(p[1]) * 10 + D(p[2]);
+    const int minutes = D(p[m]) * 10 + D(p[m + 1]);
+    if (minutes >= 60) return f.minutesWhy;
+    if (degrees > f.maxDegrees ||
+        (degrees == f.maxDegrees && (minutes || p[f.point + 1] != '0' || p[f.point + 2] != '0')))
+      return f.degreesWhy;
+    return nullptr;
+  }
   const char h = s[f.width - 1];
   if (h != f.plus && h != f.minus) return f.hemisphereWhy;
   if (s[f.point] != '.') return f.blankWhy;
-  // blanks may only stand for the last digits, and never for whole degrees
-  bool blanked = false;
-  for (size_t k = 0; k < f.placeCount; ++k) {
-    const char c = s[f.places[k]];
-    if (c == ' ') {
-      if (k < f.degreeDigits) return f.blankWhy;
-      blanked = true;
-    } else if (!Digit(c) || blanked) {
-      return f.blankWhy;
+  // nearly every position has all its digits: looked at in one go
+  unsigned notDigit = 0;
+  for (size_t k = 0; k < f.placeCount; ++k) notDigit |= static_cast<unsigned>(s[f.places[k]] - '0') > 9 ? 1u : 0u;
+  if (notDigit) {
+    // blanks may only stand for the last digits, and never for whole degrees
+    bool blanked = false;
+    for (size_t k = 0; k < f.placeCount; ++k) {
+      const char c = s[f.places[k]];
+      if (c == ' ') {
+        if (k < f.degreeDigits) return f.blankWhy;
+        blanked = true;
+      } else if (!Digit(c) || blanked) {
+        return f.blankWhy;
+      }
     }
+    for (size_t k = 0; k < f.width; ++k) out[k] = s[k] == ' ' ? '0' : s[k];
+  } else {
+    std::memcpy(out, s.data(), f.width);
   }
-  for (size_t k = 0; k < f.width; ++k) out[k] = s[k] == ' ' ? '0' : s[k];
   int degrees = 0;
   for (size_t k = 0; k < f.degreeDigits; ++k) degrees = degrees * 10 + D(out[k]);
-  const size_t m = f.degreeDigits;
   const int minutes = D(out[m]) * 10 + D(out[m + 1]);
   const int hundredths = D(out[f.point + 1]) * 10 + D(out[f.point + 2]);
   if (minutes >= 60) return f.minutesWhy;
@@ -93,28 +117,27 @@ int B91(char c) { return c - 33; }
 
 // A position at the start of s, plain (19 bytes) or compressed (13 bytes).
 // kNone when s holds neither layout; used is the number of bytes read.
-Decoded ReadPlace(std::string_view s, size_t* used) {
-  Decoded d;
+void ReadPlace(std::string_view s, size_t* used, Decoded& d) {
   *used = 0;
   if (s.size() >= 19 && s[4] == '.' && s[14] == '.' && PlainTable(s[8])) {
-    if (const char* why = CheckLatitude(s.substr(0, 8), d.lat)) return Refused("Lat?", why);
-    if (const char* why = CheckLongitude(s.substr(9, 9), d.lon)) return Refused("Lon?", why);
+    if (const char* why = CheckLatitude(s.substr(0, 8), d.lat)) return Refuse(d, "Lat?", why);
+    if (const char* why = CheckLongitude(s.substr(9, 9), d.lon)) return Refuse(d, "Lon?", why);
     d.table = s[8];
     d.symbol = s[18];
     d.kind = FormKind::kPosition;
     *used = 19;
-    return d;
+    return;
   }
-  if (s.size() < 13 || !CompressedTable(s[0])) return d;
+  if (s.size() < 13 || !CompressedTable(s[0])) return;
   for (size_t k = 1; k <= 8; ++k)
-    if (!Base91(s[k])) return d;
+    if (!Base91(s[k])) return;
   auto number = [&](size_t at) {
     return ((B91(s[at]) * 91 + B91(s[at + 1])) * 91 + B91(s[at + 2])) * 91.0 + B91(s[at + 3]);
   };
   const double lat = 90 - number(1) / 380926;
   const double east = -180 + number(5) / 190463;
-  if (lat < -90 || lat > 90) return Refused("Lat?", "latitude: degrees above 90");
-  if (east < -180 || east > 180) return Refused("Lon?", "longitude: degrees above 180");
+  if (lat < -90 || lat > 90) return Refuse(d, "Lat?", "latitude: degrees above 90");
+  if (east < -180 || east > 180) return Refuse(d, "Lon?", "longitude: degrees above 180");
   WriteDegrees(lat, 2, 'N', 'S', d.lat);
   WriteDegrees(-east, 3, 'W', 'E', d.lon);
   d.table = (s[0] >= 'a' && s[0] <= 'j') ? static_cast<char>('0' + (s[0] - 'a')) : s[0];
@@ -134,7 +157,6 @@ Decoded ReadPlace(std::string_view s, size_t* used) {
   }
   d.kind = FormKind::kPosition;
   *used = 13;
-  return d;
 }
 
 // "ddd/sss" exactly, with a course of at most 360.
@@ -243,17 +265,16 @@ void UtcToLocal(char stamp[6], const HeardTime& now) {
 }
 
 // The position from column `at` of the field, with its extension and comment.
-Decoded PlaceAndComment(std::string_view info, size_t at) {
+void PlaceAndComment(std::string_view info, size_t at, Decoded& d) {
   size_t used = 0;
-  Decoded d = ReadPlace(at <= info.size() ? info.substr(at) : std::string_view(), &used);
-  if (d.kind != FormKind::kPosition) return d;
+  ReadPlace(at <= info.size() ? info.substr(at) : std::string_view(), &used, d);
+  if (d.kind != FormKind::kPosition) return;
   const std::string_view rest = info.substr(at + used);
   if (used == 13) {
     d.comment = d.latestComment = rest;  // compressed: course and speed are inside
   } else {
     ReadExtension(rest, &d);
   }
-  return d;
 }
 
 // The name of an object or item holds no control byte.
@@ -264,18 +285,17 @@ bool PrintableName(std::string_view s) {
 }
 
 // Object or item after its name and state byte: the position and the rest.
-Decoded NamedReport(std::string_view info, std::string_view name, bool killed, char stamp[6], bool timed,
-                    size_t at) {
-  if (!PrintableName(name)) return Refused("Nam?", "object: the name holds a control byte");
-  Decoded d = PlaceAndComment(info, at);
-  if (d.kind == FormKind::kNone) return Refused("Pos?", "object: no position after the name");
-  if (d.kind != FormKind::kPosition) return d;
+void NamedReport(Decoded& d, std::string_view info, std::string_view name, bool killed, char stamp[6], bool timed,
+                 size_t at) {
+  if (!PrintableName(name)) return Refuse(d, "Nam?", "object: the name holds a control byte");
+  PlaceAndComment(info, at, d);
+  if (d.kind == FormKind::kNone) return Refuse(d, "Pos?", "object: no position after the name");
+  if (d.kind != FormKind::kPosition) return;
   d.kind = FormKind::kObject;
   d.name = name;
   d.killed = killed;
   d.type = killed ? '-' : '*';
   if (timed) std::memcpy(d.entered, stamp, 6);
-  return d;
 }
 
 constexpr const char* kMessageCodes[8] = {"Emergency", "Priority",  "Special",    "Committed",
@@ -335,7 +355,9 @@ bool CarriesPosition(std::string_view dest, std::string_view info) {
 
 Decoded DecodeUntimedPosition(const PacketView& p, const HeardTime&) {
   // the LATEST text is everything after the symbol, as the station's own era kept it
-  return PlaceAndComment(p.info, 1);
+  Decoded d;
+  PlaceAndComment(p.info, 1, d);
+  return d;
 }
 
 Decoded DecodeTimedPosition(const PacketView& p, const HeardTime& now) {
@@ -343,8 +365,9 @@ Decoded DecodeTimedPosition(const PacketView& p, const HeardTime& now) {
   char stamp[6];
   bool layout = false;
   const TimeKind kind = ReadTime(info.size() > 1 ? info.substr(1) : std::string_view(), now, stamp, &layout);
-  if (!layout) return Decoded{};
-  Decoded d = PlaceAndComment(info, 8);
+  Decoded d;
+  if (!layout) return d;
+  PlaceAndComment(info, 8, d);
   if (d.kind != FormKind::kPosition) return d;
   if (kind == TimeKind::kUtc) {
     d.type = 'z';
@@ -358,48 +381,77 @@ Decoded DecodeTimedPosition(const PacketView& p, const HeardTime& now) {
 
 Decoded DecodeObjectReport(const PacketView& p, const HeardTime& now) {
   const std::string_view info = p.info;
-  if (info.size() < 18 || (info[10] != '*' && info[10] != '_')) return Decoded{};
+  Decoded d;
+  if (info.size() < 18 || (info[10] != '*' && info[10] != '_')) return d;
   char stamp[6];
   bool layout = false;
   const TimeKind kind = ReadTime(info.substr(11), now, stamp, &layout);
-  if (!layout) return Refused("Tim?", "object: no time after the name");
+  if (!layout) {
+    Refuse(d, "Tim?", "object: no time after the name");
+    return d;
+  }
   if (kind == TimeKind::kUtc) UtcToLocal(stamp, now);
-  return NamedReport(info, info.substr(1, 9), info[10] == '_', stamp, kind != TimeKind::kNone, 18);
+  NamedReport(d, info, info.substr(1, 9), info[10] == '_', stamp, kind != TimeKind::kNone, 18);
+  return d;
 }
 
 Decoded DecodeItemReport(const PacketView& p, const HeardTime&) {
   const std::string_view info = p.info;
   const size_t end = info.find_first_of("!_", 1);
-  if (end == std::string_view::npos || end < 4 || end > 10) return Decoded{};
+  Decoded d;
+  if (end == std::string_view::npos || end < 4 || end > 10) return d;
   char none[6];
-  return NamedReport(info, info.substr(1, end - 1), info[end] == '_', none, false, end + 1);
+  NamedReport(d, info, info.substr(1, end - 1), info[end] == '_', none, false, end + 1);
+  return d;
 }
 
 Decoded DecodeDestPosition(const PacketView& p, const HeardTime&) {
   const std::string_view dest = p.dest, info = p.info;
-  if (!CarriesPosition(dest, info)) return Decoded{};
-  if (info.size() < 9) return Refused("Pos?", "position in the destination: the field is short");
   Decoded d;
+  if (!CarriesPosition(dest, info)) return d;
+  if (info.size() < 9) {
+    Refuse(d, "Pos?", "position in the destination: the field is short");
+    return d;
+  }
   int digits[6];
   bool flags[6], custom[6];
   for (size_t k = 0; k < 6; ++k) DestChar(dest[k], &digits[k], &flags[k], &custom[k]);
-  if (custom[3] || custom[4] || custom[5]) return Refused("Dst?", "position in the destination: a message letter out of place");
+  if (custom[3] || custom[4] || custom[5]) {
+    Refuse(d, "Dst?", "position in the destination: a message letter out of place");
+    return d;
+  }
   char lat[8] = {' ', ' ', ' ', ' ', '.', ' ', ' ', flags[3] ? 'N' : 'S'};
   const size_t places[6] = {0, 1, 2, 3, 5, 6};
   for (size_t k = 0; k < 6; ++k)
     if (digits[k] >= 0) lat[places[k]] = static_cast<char>('0' + digits[k]);
-  if (const char* why = CheckLatitude(std::string_view(lat, 8), d.lat)) return Refused("Lat?", why);
-  for (size_t k = 1; k <= 6; ++k)
-    if (static_cast<unsigned char>(info[k]) < 28) return Refused("Lon?", "position in the destination: a byte below 28");
+  if (const char* why = CheckLatitude(std::string_view(lat, 8), d.lat)) {
+    Refuse(d, "Lat?", why);
+    return d;
+  }
+  for (size_t k = 1; k <= 6; ++k) {
+    if (static_cast<unsigned char>(info[k]) < 28) {
+      Refuse(d, "Lon?", "position in the destination: a byte below 28");
+      return d;
+    }
+  }
   int degrees = static_cast<unsigned char>(info[1]) - 28 + (flags[4] ? 100 : 0);
   if (degrees >= 180 && degrees <= 189) degrees -= 80;
   else if (degrees >= 190 && degrees <= 199) degrees -= 190;
   int minutes = static_cast<unsigned char>(info[2]) - 28;
   if (minutes >= 60) minutes -= 60;
   const int hundredths = static_cast<unsigned char>(info[3]) - 28;
-  if (degrees > 179) return Refused("Lon?", "longitude: degrees above 180");
-  if (minutes >= 60) return Refused("Lon?", "longitude: minutes of 60 or more");
-  if (hundredths > 99) return Refused("Lon?", "longitude: hundredths above 99");
+  if (degrees > 179) {
+    Refuse(d, "Lon?", "longitude: degrees above 180");
+    return d;
+  }
+  if (minutes >= 60) {
+    Refuse(d, "Lon?", "longitude: minutes of 60 or more");
+    return d;
+  }
+  if (hundredths > 99) {
+    Refuse(d, "Lon?", "longitude: hundredths above 99");
+    return d;
+  }
   char lon[9];
   lon[0] = static_cast<char>('0' + degrees / 100);
   PutTwo(lon + 1, degrees % 100);
@@ -421,7 +473,10 @@ Decoded DecodeDestPosition(const PacketView& p, const HeardTime&) {
   }
   d.symbol = info[7];
   d.table = info[8];
-  if (!PlainTable(d.table)) return Refused("Sym?", "position in the destination: no symbol table");
+  if (!PlainTable(d.table)) {
+    Refuse(d, "Sym?", "position in the destination: no symbol table");
+    return d;
+  }
   std::string_view rest = info.substr(9);
   if (!rest.empty() && (rest[0] == '>' || rest[0] == ']' || rest[0] == '`' || rest[0] == '\'')) rest.remove_prefix(1);
   if (rest.size() >= 4 && rest[3] == '}' && Base91(rest[0]) && Base91(rest[1]) && Base91(rest[2])) {
@@ -474,9 +529,11 @@ Decoded DecodeThirdParty(const PacketView& p, const HeardTime&) {
   Decoded d;
   d.text = p.info.substr(1);
   const size_t gt = d.text.find('>'), colon = d.text.find(':');
-  if (gt == std::string_view::npos || colon == std::string_view::npos || gt > colon)
-    return Refused("3rd?", "third-party packet: no header inside");
-  d.kind = FormKind::kThirdParty;
+  if (gt == std::string_view::npos || colon == std::string_view::npos || gt > colon) {
+    Refuse(d, "3rd?", "third-party packet: no header inside");
+  } else {
+    d.kind = FormKind::kThirdParty;
+  }
   return d;
 }
 

@@ -116,11 +116,23 @@ std::string_view DestCall(std::string_view line, size_t gt, size_t infoPos) {
 
 // A call, a path or a destination holds only printable bytes.
 bool PrintableHeader(std::string_view header) {
-  for (char c : header) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b > 126) return false;
+  // eight bytes at a time: a byte below 32 borrows into its top bit, one of
+  // 127 or more has it set or sets it when 1 is added
+  constexpr uint64_t k01 = 0x0101010101010101ULL, k20 = 0x2020202020202020ULL, k80 = 0x8080808080808080ULL;
+  const char* p = header.data();
+  const size_t n = header.size();
+  uint64_t bad = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    bad |= (((w - k20) & ~w) | w | (w + k01)) & k80;
   }
-  return true;
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    bad |= static_cast<uint64_t>(b < 32 || b > 126);
+  }
+  return bad == 0;
 }
 
 // The header checks; false (with the label set) when the line is not taken.
@@ -303,7 +315,8 @@ void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
   }
   AssignLiteral(rx.RxLabel, "TRV:");
   rx.SameText = false;
-  BlankTo(t.NewRec, kPRecLen);
+  // a record is built whole; anything else leaves it blank
+  if (d.kind != FormKind::kPosition && d.kind != FormKind::kObject) BlankTo(t.NewRec, kPRecLen);
   auto prefixFromRecord = [&] {
     rx.CommentPrefix.Set(MidView(t.NewRec, 18, 7));
     rx.CommentPrefix.Append('/');
@@ -402,7 +415,10 @@ void Dispatch(Station& st) {
     const bool oldForm = (c == '@' && (At(info, 8) == ']' || At(info, 6) == ']')) ||
                          ((c == '@' || c == '/') && info.size() == 14) || (c == '}' && rx.Depth > 0);
     if (FormDecoder decode = oldForm ? nullptr : FormFor(static_cast<unsigned char>(c))) {
-      const Decoded d = decode(PacketView{DestCall(rx.RxLine, rx.DestAt, infoStart), info}, HeardNow(st));
+      // only the forms whose position the destination carries read it
+      const bool destForm = c == '`' || c == '\'' || c == 0x1C || c == 0x1D;
+      const std::string_view dest = destForm ? DestCall(rx.RxLine, rx.DestAt, infoStart) : std::string_view();
+      const Decoded d = decode(PacketView{dest, info}, HeardNow(st));
       if (d.kind != FormKind::kNone) {
         StoreToday(st, d, infoStart + 1);
         return;
