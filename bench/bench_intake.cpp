@@ -88,8 +88,8 @@ std::vector<std::string> MixedLines() {
         line = call + ">APZ001,WIDE2-1:=" + pos;
         break;
       }
-      case 8: line = call + ">APZ001:;OBJ" + two(n % 6) + "    *092345z" + lat + "/" + lon + ">088/036"; break;
-      case 9: line = call + ">APZ001:)AID" + two(n % 20) + "!" + lat + "/" + lon + "A"; break;
+      case 8: line = call + ">APZ001:;OBJ" + two(n) + "    *092345z" + lat + "/" + lon + ">088/036"; break;
+      case 9: line = call + ">APZ001:)AID" + two(n) + "!" + lat + "/" + lon + "A"; break;
       case 10: line = call + ">APZ001:>092345zNet tonight " + two(n); break;
       case 11: line = call + ">APZ001:}W" + two(n) + "GT>APZ001,TCPIP," + call + "*:!" + lat + "/" + lon + "-gated"; break;
       case 12: line = call + ">APZ001:!" + lat + "/" + lon + "-" + comment; break;

@@ -173,6 +173,7 @@ TEST(TodayForms, UnreadablePositionsPlaceNothingAndSayWhy) {
       // the old forms are held to the same rule
       {"/231000/4963.50N/07201.75W>", "Lat?", "latitude: minutes of 60 or more"},
       {"*231000/4903.50N/07201.75X>", "Lon?", "longitude: hemisphere not E or W"},
+      {"Station at !4963.50N/07201.75W-", "Lat?", "latitude: minutes of 60 or more"},
   };
   for (const auto& c : cases) {
     TodayStation s;
