@@ -13,6 +13,7 @@
 #include "map/catalog.h"
 #include "map/geodesy.h"
 #include "map/plot.h"
+#include "receive/weather_report.h"
 
 namespace trov {
 
@@ -370,6 +371,7 @@ bool StoreReport(Station& st) {
     received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
   AssignLiteral(rx.RxLabel, "Pos:");
+  NormaliseWxRecord(t.NewRec);  // today's weather fields into the weather group
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
