@@ -10,7 +10,6 @@
 namespace trov {
 
 namespace {
-constexpr size_t kGroupWidth = kPRecLen - 43;  // columns 44-80
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -102,10 +101,10 @@ size_t ReadWxFields(std::string_view s, WxReading* r) {
   return p;
 }
 
-std::string WxGroup(const WxReading& r) {
+std::string WxGroup(const WxReading& r, size_t width) {
   std::string g = "_" + Or3(r.dir) + "/" + Or3(r.speed) + "/T" + Or3(r.temp);
   auto add = [&](bool read, const std::string& group) {
-    if (read && g.size() + group.size() <= kGroupWidth) g += group;
+    if (read && g.size() + group.size() <= width) g += group;
   };
   // the readout shows the rain of the last hour when it comes first
   add(!r.rainHour.empty(), "/R" + Tenths(r.rainHour));
@@ -120,10 +119,14 @@ std::string WxGroup(const WxReading& r) {
 
 bool NormaliseWxRecord(std::string& rec) {
   if (At(rec, 44) != '_' || Cols(rec, 52, 53) == "/T") return false;  // not weather, or already a group
+  // an object keeps the station that reported it at columns 76-80
+  const bool reporter = At(rec, 76) == '<' && At(rec, 80) == '>';
   WxReading r;
-  ReadWxFields(MidView(rec, 45), &r);
+  ReadWxFields(MidView(rec, 45, reporter ? 31 : kGroupWidth - 1), &r);
   if (!r.any) return false;
-  PadCutTo(rec, Left(rec, 43) + WxGroup(r), kPRecLen);
+  std::string out = Left(rec, 43) + WxGroup(r, reporter ? kGroupWidth - 5 : kGroupWidth);
+  if (reporter) out = PadCut(out, 75) + Cols(rec, 76, 80);
+  PadCutTo(rec, out, kPRecLen);
   return true;
 }
 
@@ -136,7 +139,7 @@ WxReport DecodeWxReport(std::string_view info) {
   ReadWxFields(info.substr(9), &r);
   if (!r.any) return w;
   w.ok = true;
-  w.group = WxGroup(r);
+  w.group = WxGroup(r, kGroupWidth);
   auto two = [&](size_t k) { return (time[k] - '0') * 10 + (time[k + 1] - '0'); };
   const int month = two(0), day = two(2), hour = two(4), minute = two(6);
   if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59)

@@ -32,9 +32,11 @@ size_t ReadWxFields(std::string_view s, WxReading* r);
 // The weather group of a record from column 44: "_" + direction + "/" +
 // speed + "/T" + temperature, then "/R" "/P" (rain in tenths) "/B" (last 3
 // digits of the pressure) "/G" (gust) "/H" (humidity) "/M" (rain since
-// midnight) "/L" (luminosity), each only when read and while it fits in the
-// 37 columns. A missing direction, speed or temperature reads "...".
-std::string WxGroup(const WxReading& r);
+// midnight) "/L" (luminosity), each only when read and while it fits in
+// width columns (37 from column 44 to the end of the record). A missing
+// direction, speed or temperature reads "...".
+constexpr size_t kGroupWidth = 37;
+std::string WxGroup(const WxReading& r, size_t width = kGroupWidth);
 
 // A record whose symbol (column 44) is "_" and whose text after it is in
 // today's fields gets the weather group from column 44 on. Records already

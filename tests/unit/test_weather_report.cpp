@@ -54,6 +54,10 @@ TEST(WxFields, ReportsWithAPositionToTheirRecords) {
     const std::string line = c.line;
     EXPECT_EQ(s.P(line.substr(0, line.find('>'))), c.record) << c.line;
   }
+  // an object keeps its reporter at columns 76-80; the fields under it are lost
+  RxStation s;
+  s.Hear("N3OBJ>TROV:WXSITE   *231000/3855.00N/07625.00W_220/004g005t077r000p000h50b09900");
+  EXPECT_EQ(s.P("WXSITE"), "WXSITE    231000 *231000/3855.00N/07625.00W_220/004/T077/R00/P00/G005/H050 <OBJ>");
 }
 
 TEST(WxFields, TheReadoutShowsAHeardStation) {
