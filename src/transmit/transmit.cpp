@@ -159,7 +159,8 @@ void MessagePass(Station& st) {
     if (u > 0 && u < x.MsgToGoTime - st.Clock()) x.MsgToGoTime = st.Clock() + u;
     if (next < st.Clock() || key == "X" || (key == "T" && st.ui.MsgShown)) {
       SendingNotice(st);
-      SendTnc(st, ConverseText(RTrim(line)));
+      // the entry keeps the old layout; today's form puts ":" in front of it
+      SendTnc(st, (st.cfg.OldForms ? "" : ":") + ConverseText(RTrim(line)));
       if (key != "X" && key != "T") {
         period = Grow(st, period, 1.5);
         next = st.Clock() + period;

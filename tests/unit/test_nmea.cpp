@@ -260,6 +260,36 @@ TEST(NmeaPackets, SentencesPlaceTheirSenders) {
   EXPECT_EQ(s.P("W3ABC-7"), "W3ABC-7   231000 z231235/3858.12N/07629.45W'GGA/NUL'545.4 Altitude/GGA FIX");
 }
 
+// Another station's sentence, good, void or broken, says nothing about the
+// own receiver: no row-1 notice, and its altitude stays its own.
+TEST(NmeaPackets, AnotherStationsFixLeavesTheOwnReceiverAlone) {
+  const char* sentences[] = {
+      "$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
+      "$GPGGA,123519,4807.038,N,01131.000,E,0,00,,,M,,M,,",
+      "$GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "$GPGLL,4916.45,N,12311.12,W,225444,V",
+      "$GPRMC,123519,A,3858.123,N,07629.456,W,022.4,084.4,230394,003.1,W",
+  };
+  for (const char* sentence : sentences) {
+    InstStation s;
+    s.st.scr().WriteAt(1, 17, " own notice stays ");
+    s.Hear(std::string("W3ABC-9>GPS:") + sentence);
+    EXPECT_EQ(s.st.scr().RowText(1).substr(16, 18), " own notice stays ") << sentence;
+  }
+  InstStation s;
+  s.SetOwnSymbol('\'');
+  s.Burst(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + Filler() + Filler());
+  // a balloon heard with its own altitude, then one without any
+  s.Hear("W3ABC-7>GPS:$GPGGA,123519,3858.123,N,07629.456,W,1,08,0.9,9999.0,M,46.9,M,,");
+  s.Hear("W3BAL-7>GPS:$GPGGA,123519,3858.123,N,07629.456,W,1,08,0.9,,M,46.9,M,,");
+  StorePendingFix(s.st);
+  EXPECT_EQ(s.P("W3ABC-7"), "W3ABC-7   231000 z231235/3858.12N/07629.45W'GGA/NUL'9999.0 Altitude/GGA FIX");
+  EXPECT_EQ(s.P("W3BAL-7"), "W3BAL-7   231000 z231235/3858.12N/07629.45W'GGA/NUL/GGA FIX");
+  // the own receiver's next fix without altitude keeps its own last one
+  s.Burst(Nmea("GPGGA,123619,4807.138,N,01131.000,E,1,08,0.9,,M,46.9,M,,") + Filler() + Filler());
+  EXPECT_EQ(s.Own(), "N0CALL    231000 z231236/4807.13N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX");
+}
+
 TEST(NmeaPackets, SsidSymbols) {
   const std::pair<const char*, char> cases[] = {{"W3ABC", '/'},    {"W3ABC-4", 'b'}, {"W3ABC-5", 'Y'},
                                                 {"W3ABC-6", 'X'},  {"W3ABC-7", '\''}, {"W3ABC-8", 's'},
