@@ -259,6 +259,13 @@ namespace {
 [[gnu::noinline]] void RewriteListRow(Station& st, int row, int index) {
   st.At(row, 1, Left(ListRow(st, index), 80));
 }
+// The entry of a list row that is not on the page shown.
+[[gnu::noinline]] void ShowOffPageEntry(Station& st, std::string_view kind, int index) {
+  const auto& t = st.t;
+  const bool pos = Equals(kind, "Pos");
+  if (index > (pos ? kMaxP + 1 : kMaxL + 1)) return;
+  st.At(24, 1, PadCut(pos ? t.PList[U(index)] : t.LatestList[U(index)], 80));
+}
 // A report line too long for the row put together on the stack.
 [[gnu::noinline]] void ShowLongReport(Station& st, std::string_view kind, std::string_view text) {
   st.At(24, 1, std::string(kind) + ":" + std::string(text));
@@ -279,10 +286,14 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     top = l.PosTop;
     end = l.PosEnd;
   }
-  // Only a row of the page shown is rewritten in place; anything else is
-  // reported on row 24.
-  if (index > 0 && index >= top && index <= end) {
-    RewriteListRow(st, index - top + 6, index);
+  // Only a row of the page shown is rewritten in place; an entry of another
+  // page shows on row 24 as its own first 80 characters.
+  if (index > 0) {
+    if (index >= top && index <= end) {
+      RewriteListRow(st, index - top + 6, index);
+    } else {
+      ShowOffPageEntry(st, kind, index);
+    }
     return;
   }
   if (Equals(kind, "Bcn") && st.rx.SameText) return;  // a text heard again is not news
@@ -311,8 +322,14 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     } else {
       MoveBytes(row + n, text.data(), text.size());  // none at all when no entry is shown
     }
+    // the whole row, so nothing of what stood there before is left at its end
+    size_t len = n + text.size();
+    if (len < 80) {
+      std::memset(row + len, ' ', 80 - len);
+      len = 80;
+    }
     st.scr().Locate(24, 1);
-    st.scr().Write(std::string_view(row, n + text.size()));
+    st.scr().Write(std::string_view(row, len));
   } else {
     ShowLongReport(st, kind, text);
   }

@@ -59,6 +59,8 @@ void NextWeatherStation(Station& st);
 // The P-list index of the station the hook picked, found again by its key
 // when the list has moved since; -1 when it is gone.
 int HookedEntry(Station& st);
+// Rows 22-25 and the circle of the hooked station again, after a redraw.
+void ShowHookedStation(Station& st);
 // D: deletes the hooked station (not the own one) and redraws the map;
 // false when nothing of that kind is hooked.
 bool DeleteHooked(Station& st);

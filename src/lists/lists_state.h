@@ -6,7 +6,6 @@
 namespace trov {
 
 struct ListsState {
-  int FirstShown = 1;  // first index shown on a list screen
   int PageStep = 16;
   bool Hooked = false;  // a station is hooked (HookActive)
 

@@ -101,28 +101,29 @@ struct Checkpoint {
   uint64_t tables, screen, logs, tones;
 };
 
-// Recorded from the engine at 8b12e13.
+// Recorded from the engine at 8b12e13; the screen digests again once the rows
+// 22 and 24 were written whole, leaving nothing of what stood there before.
 const std::vector<Checkpoint> kExpected = {
-    {100, 0x454135cbc70c119cull, 0xcb9fd26df1957f03ull, 0x665cb4c3a5725879ull, 0xf0fd924962c247c2ull},
-    {200, 0xb7a479464b273830ull, 0x01e7ecb48c8c3b50ull, 0x2c28193da1acd6b2ull, 0x0c99e298b296b1f9ull},
-    {300, 0x661e5ce8ebc3e90full, 0x43f3b053741e4703ull, 0x54004ab37f05db77ull, 0xa435cee1fc6ea383ull},
-    {400, 0xb70c2f3fda2a249aull, 0xe2b747286d53c25cull, 0x21144817e4fb605eull, 0x4105dd5c348f8082ull},
-    {500, 0x50574e46c5249fefull, 0xdaa1c6487738cd93ull, 0x4b1eec5828898584ull, 0x1b881714536b8b39ull},
-    {600, 0x002e67c3c1d21977ull, 0xc95d9cbf96613d8full, 0x6684d9b2c33fabefull, 0xc595b3d791596fc3ull},
-    {700, 0xf5f6212cdea6fea0ull, 0x1ce37f7d69358514ull, 0xf05ee7b422516b1dull, 0x120fe67fae6b93e8ull},
-    {800, 0xaeb2e89acd22ef76ull, 0x8f403c24f921c90full, 0x71b73adeb909d65aull, 0x46a7bc374513b583ull},
-    {900, 0xe5905c7b9dfd16a3ull, 0xe076bd58c297dbbfull, 0xb291e4520dbc43c7ull, 0x53aa45a3cd464ec3ull},
-    {1000, 0x0d32eff235e3d569ull, 0xd3555d67bff165d9ull, 0x5edcf39e34605d3dull, 0x6c215f485d9848c2ull},
-    {1100, 0xc42eea00ecfd86f2ull, 0x42f590e017ceadd1ull, 0x0e34930f602a5bc6ull, 0x5e90399330035043ull},
-    {1200, 0xf68881d5fdd902fbull, 0xdc33688ad153840aull, 0xe2a40a77a787c08dull, 0xeec6089f75ced183ull},
-    {1300, 0xe3fa25877688b725ull, 0xa1972640c1845654ull, 0x5a556ee244433f37ull, 0xd4aee82daf540e02ull},
-    {1400, 0xdd5ea623d399f9b6ull, 0xb0f1d79a36561555ull, 0x0ebc1dc8c7b6cad4ull, 0x4be8d730c0b5de43ull},
-    {1500, 0x2309761e60c7f609ull, 0xdf89d74704dfd466ull, 0xe20fc7d6fd188074ull, 0xf69669e15b0ae4c2ull},
-    {1600, 0xeda1f948466d5383ull, 0x89b1c815918779b8ull, 0x8feebe8ab8adad7dull, 0x4d6b45b14a7f9302ull},
-    {1700, 0xb93fcbd99b54a85bull, 0xfa55d34849785bb1ull, 0x2c265d4ac8ae480cull, 0xc290b770ceb3c582ull},
-    {1800, 0x5b62dd880114f8afull, 0x74440f8651031639ull, 0x3f2154744091c05aull, 0xea9933cfde0c0b03ull},
-    {1900, 0x5998c7cfa18fa9a4ull, 0x232b511c6e24a775ull, 0xcbf650b8ab236b51ull, 0x9eb52b45a94ab243ull},
-    {2000, 0x42827b6b2844df8full, 0xbd8b44dc4cfe1e88ull, 0x13ec9690e8970f0full, 0xd6664bccc8628bc2ull},
+    {100, 0x454135cbc70c119cull, 0x62ddb445d3ee3e2bull, 0x665cb4c3a5725879ull, 0xf0fd924962c247c2ull},
+    {200, 0xb7a479464b273830ull, 0xc14379afabad41a4ull, 0x2c28193da1acd6b2ull, 0x0c99e298b296b1f9ull},
+    {300, 0x661e5ce8ebc3e90full, 0xfc5dd89de83fda07ull, 0x54004ab37f05db77ull, 0xa435cee1fc6ea383ull},
+    {400, 0xb70c2f3fda2a249aull, 0xb7db3a8ee37bb5feull, 0x21144817e4fb605eull, 0x4105dd5c348f8082ull},
+    {500, 0x50574e46c5249fefull, 0x7ea24e9fcdabee4bull, 0x4b1eec5828898584ull, 0x1b881714536b8b39ull},
+    {600, 0x002e67c3c1d21977ull, 0xd9bf72239e2e90fdull, 0x6684d9b2c33fabefull, 0xc595b3d791596fc3ull},
+    {700, 0xf5f6212cdea6fea0ull, 0xc24179bf37df0b9aull, 0xf05ee7b422516b1dull, 0x120fe67fae6b93e8ull},
+    {800, 0xaeb2e89acd22ef76ull, 0x5106e9e12ea34f51ull, 0x71b73adeb909d65aull, 0x46a7bc374513b583ull},
+    {900, 0xe5905c7b9dfd16a3ull, 0xcbb37e4f0be2c175ull, 0xb291e4520dbc43c7ull, 0x53aa45a3cd464ec3ull},
+    {1000, 0x0d32eff235e3d569ull, 0xf4499d783c358c43ull, 0x5edcf39e34605d3dull, 0x6c215f485d9848c2ull},
+    {1100, 0xc42eea00ecfd86f2ull, 0x21854aa165ad546bull, 0x0e34930f602a5bc6ull, 0x5e90399330035043ull},
+    {1200, 0xf68881d5fdd902fbull, 0x0fe1c008f2c9364cull, 0xe2a40a77a787c08dull, 0xeec6089f75ced183ull},
+    {1300, 0xe3fa25877688b725ull, 0x033621f64fbeb16eull, 0x5a556ee244433f37ull, 0xd4aee82daf540e02ull},
+    {1400, 0xdd5ea623d399f9b6ull, 0xdef92e2f144059ffull, 0x0ebc1dc8c7b6cad4ull, 0x4be8d730c0b5de43ull},
+    {1500, 0x2309761e60c7f609ull, 0x8e4bd21ce3933c12ull, 0xe20fc7d6fd188074ull, 0xf69669e15b0ae4c2ull},
+    {1600, 0xeda1f948466d5383ull, 0x0927116da03e3a26ull, 0x8feebe8ab8adad7dull, 0x4d6b45b14a7f9302ull},
+    {1700, 0xb93fcbd99b54a85bull, 0x97bbdc396ab918b7ull, 0x2c265d4ac8ae480cull, 0xc290b770ceb3c582ull},
+    {1800, 0x5b62dd880114f8afull, 0x9ee896f695613111ull, 0x3f2154744091c05aull, 0xea9933cfde0c0b03ull},
+    {1900, 0x5998c7cfa18fa9a4ull, 0xc8e290863c01e8ebull, 0xcbf650b8ab236b51ull, 0x9eb52b45a94ab243ull},
+    {2000, 0x42827b6b2844df8full, 0x54cb51be31f6c9aaull, 0x13ec9690e8970f0full, 0xd6664bccc8628bc2ull},
 };
 
 TEST(IntakeReplay, TablesScreenTonesAndLogsAsTheReferenceEngineLeftThem) {
