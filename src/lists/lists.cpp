@@ -24,6 +24,7 @@ void TitleBar(Station& st, const std::string& screen, int colour, float y = 32) 
   st.scr().Clear();
   st.ui.CurrentScreen = screen;
   st.scr().FillBox(0, 0, 639, y * st.view.YAspect, colour);
+  st.lists.TitleColour = colour;
 }
 
 // Clamps a page to the count; returns the last index shown.
@@ -91,6 +92,7 @@ void PositionsHeading(Station& st) {
   const float ya = st.view.YAspect;
   const bool fine = st.cfg.FilterOn;
   st.scr().FillBox(0, 0, 639, 32 * ya, fine ? 1 : 3);
+  st.lists.TitleColour = fine ? 1 : 3;
   st.At(2, 3, fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) "
                    : " POSITIONS  (80 yard Pos filter is on)  ");
   if (st.cfg.GridMode) {
@@ -102,6 +104,29 @@ void PositionsHeading(Station& st) {
   st.At(4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
   st.At(5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
   st.scr().Locate(6, 1);
+}
+
+int ListTitleColour(const Station& st) {
+  const std::string& s = st.ui.CurrentScreen;
+  const bool list = s == "POSITS" || s == "ALL" || s.rfind("LS", 0) == 0;
+  return list ? st.lists.TitleColour : -1;
+}
+
+void WriteOnRow1(Station& st, int col, const std::string& text) {
+  const int bar = ListTitleColour(st);
+  if (bar < 0) {
+    st.At(1, col, text);
+    return;
+  }
+  Screen& s = st.scr();
+  const int fg = s.Fg(), bg = s.Bg();
+  s.SetColours(fg, bar);
+  st.At(1, col, text);
+  s.SetColours(fg, bg);
+}
+
+void FrameOnRow1(Station& st, double x1, double x2, int colour) {
+  if (ListTitleColour(st) < 0) st.Frame(x1, 0, x2, st.RowHeight(), colour);
 }
 
 char PositionMark(const Station& st, int i) {

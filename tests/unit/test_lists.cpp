@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "test_map_fixtures.h"
 #include "transmit/entry.h"
+#include "transmit/transmit.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 
@@ -181,6 +182,30 @@ TEST(ListScreens, AllPausesEvery18ExaminedEvenWhenFilteredAndContinuesOnAFreshPa
   EXPECT_GE(st.Clock() - before, 2 * kMenuTimeout);
   EXPECT_EQ(Row(st, 5), "K3S01     231000 text 37");
   EXPECT_EQ(Row(st, 8), "W3OTH     231000 text 40");
+}
+
+TEST(ListScreens, RowOneNoticesSitOnTheTitleBarWithoutTheirBoxes) {
+  TestStation ts;
+  auto& st = ts.st;
+  st.cfg.TncPresent = true;
+  st.cfg.XmtOn = true;
+  FillLatest(st, 3);
+  st.ui.CommandKey = "L";
+  ShowLatest(st);
+  ShowToGo(st);
+  EXPECT_EQ(RTrim(st.scr().RowText(1)).substr(51, 12), "At 1000z ToG");
+  // the clock and the times are written on the bar's green, and the bar
+  // keeps its edge where the box's frame would be
+  EXPECT_EQ(st.scr().Cell(1, 60).bg, 2);
+  EXPECT_EQ(st.scr().Cell(1, 53).bg, 2);
+  for (int x : {404, 500, 639}) EXPECT_EQ(st.scr().Pixel(x, 0), 2) << x;
+  EXPECT_EQ(st.scr().Pixel(404, 7), 2);
+  // on the map the box is framed as ever
+  st.scr().Clear();
+  st.ui.CurrentScreen = "MAP";
+  ShowToGo(st);
+  EXPECT_EQ(st.scr().Cell(1, 60).bg, 0);
+  EXPECT_EQ(st.scr().Pixel(500, 0), 12);
 }
 
 TEST(ListRows, OnlyAnEntryOnThePageShownIsRewrittenInPlace) {
