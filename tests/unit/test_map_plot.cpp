@@ -276,6 +276,37 @@ TEST(MapPlot, CallLabelBesideTheSymbolAndItsLimits) {
   }
 }
 
+TEST(MapLabels, EachLabelTakesAFreeSideOrIsLeftOutAndTheFollowedOneWins) {
+  TestStation ts;
+  auto& st = ts.st;
+  auto row = [&](int r) { return st.scr().RowText(r); };
+  // seven stations on one point (x 200, y 175: row 12, column 26 under the
+  // symbol): right, left, then a row above and below on either side
+  const char* calls[] = {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF", "GGGG"};
+  for (const char* c : calls) CallLabel(st, 200, 175, 'o', 0, 0, c);
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   AAAA");
+  EXPECT_EQ(row(11).substr(20, 11), "EEEE   CCCC");
+  EXPECT_EQ(row(13).substr(20, 11), "FFFF   DDDD");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r).find("GGGG"), std::string::npos) << r;  // no room: left out
+  // a station plotted again where it stood keeps its place
+  CallLabel(st, 200, 175, 'o', 0, 0, "AAAA");
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   AAAA");
+  // the hooked or tracked station's label always stands, wiping the whole
+  // of a label under it
+  CallLabel(st, 200, 175, 'o', 0, 0, "HH", true);
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   HH  ");
+
+  // labels that would run into one another, or into other text, move on
+  TestStation t2;
+  t2.st.At(12, 28, "notice");
+  CallLabel(t2.st, 200, 175, 'o', 0, 0, "K3AB");  // the notice is in the way: left
+  EXPECT_EQ(t2.st.scr().RowText(12).substr(20, 4), "K3AB");
+  CallLabel(t2.st, 240, 175, 'o', 0, 0, "W3XY");  // right of it would end at "notice": above
+  EXPECT_EQ(t2.st.scr().RowText(11).substr(32, 4), "W3XY");
+  CallLabel(t2.st, 120, 175, 'o', 0, 0, "N3Z");  // right of it would touch K3AB: left
+  EXPECT_EQ(RTrim(t2.st.scr().RowText(12)), "           N3Z      K3AB   notice");
+}
+
 TEST(MapPlot, TheSelectionDecidesWhichStationsAreDrawn) {
   struct Case {
     bool all;
