@@ -29,7 +29,7 @@ std::string MenuPrompt(Station& st, const std::string& menuText) {
 
 void InputLine(Station& st) {
   float rh = st.RowHeight();
-  st.At(23, 1, Blanks(79));
+  st.At(23, 1, Blanks(80));  // the whole row: nothing of a notice there stays
   st.Frame(0, 22 * rh - 1, 639, 23 * rh, 11);
   st.scr().Locate(23, 2);
 }

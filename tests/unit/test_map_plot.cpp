@@ -307,6 +307,29 @@ TEST(MapLabels, EachLabelTakesAFreeSideOrIsLeftOutAndTheFollowedOneWins) {
   EXPECT_EQ(RTrim(t2.st.scr().RowText(12)), "           N3Z      K3AB   notice");
 }
 
+TEST(MapLabels, TheTrackedAndTheHookedStationAreNeverLeftOut) {
+  for (const char* followed : {"tracked", "hooked"}) {
+    Plot p;
+    // seven stations on one point fill its six spots; the last is followed
+    for (int i = 1; i <= 7; ++i)
+      p.st.t.PList[static_cast<size_t>(i)] =
+          Rec("K3S0" + std::to_string(i), "231000", '@', "231000", "3900.00N", "07600.00W", 'o');
+    p.st.t.PCount = 7;
+    if (std::string(followed) == "tracked") {
+      p.st.t.TrackIndex = 7;
+    } else {
+      p.st.lists.Hooked = true;
+      p.st.lists.HookedKey = Left(p.st.t.PList[7], 10);
+    }
+    PlotAllStations(p.st);
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += p.st.scr().RowText(r);
+    EXPECT_NE(screen.find("K3S07"), std::string::npos) << followed;
+    EXPECT_EQ(screen.find("K3S01"), std::string::npos) << followed;  // its spot was taken
+    for (int i = 2; i <= 6; ++i) EXPECT_NE(screen.find("K3S0" + std::to_string(i)), std::string::npos) << i;
+  }
+}
+
 TEST(MapPlot, TheSelectionDecidesWhichStationsAreDrawn) {
   struct Case {
     bool all;

@@ -124,6 +124,8 @@ TEST(UiInputLine, LongAnswerScrollsWithinItsRow) {
 TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   TestStation ts;
   const Screen& s = ts.st.scr();
+  // a notice that filled the row leaves nothing behind on the question line
+  ts.st.At(23, 1, std::string(80, '*'));
   // "Your call?" stands in columns 2-11, so the answer begins at column 12
   std::vector<TextCell> seen;
   int step = 0;
@@ -153,6 +155,7 @@ TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   EXPECT_TRUE(reversed(seen[7]));
   // once answered the cursor goes
   for (int c = 11; c <= 14; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
+  EXPECT_EQ(RTrim(s.RowText(23)), " Your call?K1");
 }
 
 TEST(UiInputLine, AnswerStopsAtItsField) {
