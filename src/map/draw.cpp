@@ -119,7 +119,8 @@ void DrawMapLabel(Station& st, double x, double y, const std::string& text, int 
   const std::string t = LabelSymbol(st, x, y, text);
   if (!LabelOnScreen(st, x, y, t)) return;
   const double ya = st.view.YAspect;
-  st.At(static_cast<int>(Cint(y / (14 * ya) - shift)), static_cast<int>(Cint(x / 8 - static_cast<double>(t.size()))), t);
+  const double len = static_cast<double>(t.size());
+  st.At(static_cast<int>(Cint(y / (14 * ya) - shift)), static_cast<int>(Cint(x / 8 - len)), t);
 }
 
 void FeatureStyle(Station& st, int& code, bool& visible) {
