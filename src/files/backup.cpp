@@ -305,7 +305,8 @@ BackupReadResult ApplyBackup(Station& st, const std::vector<std::string>& lines,
     t.HourSlots = gotH;
   }
   st.ui.CommandKey = "L";
-  st.lists.FirstShown = std::max(1, t.LCount - 16);
+  // the LATEST list opens on its last page, where the newest stations are
+  st.lists.LatestTop = t.LCount - 16;
 
   // Messages and traffic.
   std::vector<double> counts;

@@ -404,7 +404,15 @@ void ReadNmeaBurst(Station& st) {
   in.FixDone = in.FixSeen = false;
   const double start = st.Clock();
   const std::string key = Left(st.t.PList[0], 10);
-  while (SecondsSince(st.Clock(), start) <= 3 && !in.FixDone && st.instPort.Waiting() >= 40) {
+  while (SecondsSince(st.Clock(), start) <= 3 && !in.FixDone) {
+    if (st.instPort.Waiting() < 40) {
+      // A receiver sends at its own pace (4800 baud, or gpsd's cycle): the
+      // rest of the fix is still on its way, so wait for it within the limit.
+      const double left = 3 - SecondsSince(st.Clock(), start);
+      if (left <= 0 || !st.pf.Running()) break;
+      st.pf.Wait(left);
+      continue;
+    }
     std::string line;
     if (!ReadInstLine(st, start, 3, &line)) break;
     // only a whole sentence: a fragment left by the discard above is skipped

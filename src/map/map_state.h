@@ -85,6 +85,9 @@ struct MapState {
   std::array<std::string, kCapGridSize> CapGrid;
   // Set by a load that had to drop part of its file; shown once the map is up.
   std::string LoadNotice;
+  // Whose label each text cell of the map holds (0: none), so that no label
+  // is written over another; cleared with every redraw.
+  std::array<uint32_t, 25 * 80> LabelCells{};
 };
 
 }  // namespace trov

@@ -8,6 +8,7 @@
 #include "core/items.h"
 #include "core/startfail.h"
 #include "core/station.h"
+#include "lists/lists.h"
 #include "map/catalog.h"
 #include "map/cursor.h"
 #include "map/draw.h"
@@ -189,6 +190,7 @@ void ShowMap(Station& st) {
   v.CursorLon = v.ViewLon;
   DrawCursor(st);
   PlotAllStations(st);
+  ShowHookedStation(st);
   if (v.QthPending) ShowQthPrompt(st);
   if (!m.ShowAllSymbols) ShowSymbolSelection(st);
   st.ui.MsgShown = false;

@@ -2,7 +2,9 @@
 // pending fix, the UTC day, Timesync, SATNAV and STREETS.GPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/basic.h"
 #include "inst_support.h"
@@ -147,7 +149,7 @@ TEST(NmeaBurst, ALongBurstLastsAtMostThreeSeconds) {
   s.inst->Feed(lots);
   const double start = s.st.Clock();
   ReadNmeaBurst(s.st);
-  // the discard leaves at most 500, so the burst ends when the port runs low, well inside 3 s
+  // the discard leaves at most 500; what little is left waits for more, up to the 3 s
   EXPECT_LE(s.st.Clock() - start, 3.2);
   EXPECT_LT(s.inst->Waiting(), 40);
 
@@ -159,6 +161,56 @@ TEST(NmeaBurst, ALongBurstLastsAtMostThreeSeconds) {
   ReadNmeaBurst(t.st);
   EXPECT_LE(t.st.Clock() - from, 3.2);
   EXPECT_EQ(t.Own(), kOwnBefore);
+}
+
+// A receiver on a 4800 baud line: its characters arrive at 480 a second from
+// the moment it starts sending, whatever the station does meanwhile.
+class PacedReceiver : public SerialPort {
+ public:
+  PacedReceiver(const Clock& clock, std::string text) : clock_(clock), text_(std::move(text)), from_(clock.Now()) {}
+  bool Pump() override { return true; }
+  int Waiting() override { return Arrived() - taken_; }
+  std::string Read(int n) override {
+    const int k = std::min(n, Waiting());
+    std::string out = text_.substr(static_cast<size_t>(taken_), static_cast<size_t>(k));
+    taken_ += k;
+    return out;
+  }
+  bool Write(std::string_view) override { return true; }
+
+ private:
+  int Arrived() const {
+    const double n = std::floor((clock_.Now() - from_) * 480);
+    return static_cast<int>(std::min(n, static_cast<double>(text_.size())));
+  }
+  const Clock& clock_;
+  std::string text_;
+  double from_;
+  int taken_ = 0;
+};
+
+TEST(NmeaBurst, AtAReceiversPaceTheBurstWaitsForTheRestOfTheFix) {
+  // one second of a receiver: the fix, the satellites, then the RMC with
+  // course and speed, some 0.8 s after the GGA began
+  const std::string second =
+      Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+      Nmea("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") + Filler() + Filler() + Filler() +
+      Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+  InstStation s;
+  s.st.cfg.GpsMode = true;
+  auto receiver = std::make_shared<PacedReceiver>(s.pf.clock(), second);
+  s.st.instPort.Configure(&s.pf, [receiver](const std::string&, int, size_t, std::string*) { return receiver; },
+                          nullptr);
+  s.st.instPort.Open("COM2:", 4800, 1024);
+  // the main loop starts a burst once more than 40 characters wait
+  while (s.st.instPort.Waiting() <= 40) s.pf.vclock().AdvanceTicks(1);
+  const double start = s.st.Clock();
+  ReadNmeaBurst(s.st);
+  EXPECT_LT(s.st.Clock() - start, 3);
+  EXPECT_TRUE(s.st.inst.FixDone);
+  EXPECT_EQ(s.st.core.PendingFixTime, 0);
+  // the position goes out with the RMC's course and speed, not "GGA/NUL"
+  EXPECT_EQ(s.Own(), "N0CALL    231000 z231235/4807.03N/01131.00E-084/022/RMC Fix");
 }
 
 struct DayCase {
