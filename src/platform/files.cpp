@@ -302,23 +302,56 @@ std::optional<std::vector<std::string>> DosFiles::ReadLines(const std::string& d
                                                             int* error) const {
   auto all = ReadAll(dosName, error);
   if (!all) return std::nullopt;
+  return SplitLines(*all);
+}
+
+std::vector<std::string> SplitLines(const std::string& s, bool eofMark) {
   std::vector<std::string> lines;
   std::string cur;
-  const std::string& s = *all;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(cur);
       cur.clear();
       if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else if (c == 26) {
-      break;  // DOS end-of-file mark
+    } else if (c == kDosEof && eofMark) {
+      break;
     } else {
       cur += c;
     }
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+TextShape ShapeOfText(const std::string& s) {
+  TextShape t;
+  const size_t end = std::min(s.find(kDosEof), s.size());
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\n' || c == '\r') {
+      if (c == '\n' || i + 1 >= end || s[i + 1] != '\n') ++t.lines;
+      continue;
+    }
+    if (!t.binary && (c < 32 || c == 127) && c != '\t') {
+      t.binary = true;
+      t.binaryAt = i;
+      t.binaryByte = c;
+    }
+    if (c != ' ' && c != '\t') t.blank = false;
+  }
+  t.endsMidLine = end > 0 && s[end - 1] != '\n' && s[end - 1] != '\r';
+  if (t.endsMidLine) ++t.lines;
+  return t;
+}
+
+std::string TextFault(const TextShape& t) {
+  if (t.binary) {
+    char b[80];
+    std::snprintf(b, sizeof b, "binary (byte 0x%02X at offset %zu)", t.binaryByte, t.binaryAt);
+    return b;
+  }
+  return t.blank ? "empty" : "";
 }
 
 namespace {

@@ -67,6 +67,24 @@ class DosFiles {
   mutable std::shared_ptr<Cache> cache_;
 };
 
+// The DOS end-of-file mark: nothing after it belongs to a text file.
+constexpr char kDosEof = 26;
+// Text split at CR LF / LF / CR, up to a DOS end-of-file mark (unless
+// eofMark is false: then the mark is a byte like any other).
+std::vector<std::string> SplitLines(const std::string& content, bool eofMark = true);
+// What a file that should be text lines looks like, up to the end-of-file mark.
+struct TextShape {
+  bool blank = true;         // nothing but blanks and line ends (or nothing at all)
+  bool binary = false;       // a control byte no text file holds
+  size_t binaryAt = 0;       // its offset
+  unsigned char binaryByte = 0;
+  bool endsMidLine = false;  // the last line has no line end: cut short
+  size_t lines = 0;
+};
+TextShape ShapeOfText(const std::string& content);
+// "empty", "binary (byte 0x01 at offset 7)", or empty when neither.
+std::string TextFault(const TextShape& t);
+
 // Matches a name against a DOS wildcard ("*.BK", "TK??????.HST"), ignoring case.
 bool DosWildcardMatch(const std::string& pattern, const std::string& name);
 
