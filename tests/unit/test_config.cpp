@@ -101,7 +101,7 @@ TEST(Config, ABadFileIsKeptAsBadAndSaid) {
   } cases[] = {
       {"empty", "", "is empty"},
       {"blank lines only", "\r\n  \r\n", "is empty"},
-      {"binary", std::string("W3XYZ\0\x01\xff\x13garbage\r\n", 20) + good, "is binary (byte 0x00 at offset 5)"},
+      {"binary", std::string("W3XYZ\0\x01\xff\x13garbage\r\n", 18) + good, "is binary (byte 0x00 at offset 5)"},
       {"cut in its first line", "W3XYZ     2408", "is truncated in line 1 of 35"},
       {"cut before the TNC settings", Join({"W3XYZ     240805 @240805/3858.00N/07629.00W-home", "COM1:"}),
        "is truncated after line 2, before the TNC settings"},

@@ -126,7 +126,9 @@ TEST(DosFiles, AnAppendWritesOnlyWhatItAdds) {
   for (int i = 0; i < appends; ++i) ASSERT_TRUE(f.Append("HSTS\\TK231000.HST", rec));
   const long long written = BytesWritten() - before;
   const long long added = static_cast<long long>(rec.size()) * appends;
-  EXPECT_EQ(written, added);
+  // the whole process is counted: a few bytes of others' writes may come in
+  EXPECT_GE(written, added);
+  EXPECT_LT(written, added + added / 100);
   EXPECT_EQ(std::filesystem::file_size(d.path() + "/HSTS/TK231000.HST"), rec.size() * (appends + 1));
 }
 
