@@ -373,30 +373,45 @@ std::string TemporaryName(const std::string& p) {
   return p + "." + std::to_string(getpid()) + ".tmp~";
 }
 
-// The whole file through a temporary name and a rename. Whatever fails on
-// the way (a full disk, a file-size limit) takes the temporary file with it,
-// so a failed save never keeps the disk full.
+std::string DirOf(const std::string& p) {
+  const size_t k = p.rfind('/');
+  return k == std::string::npos ? std::string(".") : p.substr(0, k);
+}
+
+// Names the unnamed file open at fd as path.
+bool LinkUnnamed(int fd, const std::string& path) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The whole file through a temporary name and a rename. Where the system
+// can, the file has no name at all until it is written; whatever fails on
+// the way (a full disk, a file-size limit) takes the temporary file with
+// it, so a failed save never keeps the disk full.
 bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable) {
   const std::string tmp = TemporaryName(p);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = open(DirOf(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
     return false;
   }
+  bool named = !unnamed;
   bool ok = WriteFully(fd, content);
   if (ok && durable && fsync(fd) != 0) ok = false;
+  if (ok && unnamed) {
+    unlink(tmp.c_str());  // a name of this process left by an earlier run that was killed
+    ok = named = LinkUnnamed(fd, tmp);
+  }
   if (close(fd) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
-    unlink(tmp.c_str());
+    if (named) unlink(tmp.c_str());
     if (error) *error = err::kDeviceIo;
     return false;
   }
   return true;
-}
-
-std::string DirOf(const std::string& p) {
-  const size_t k = p.rfind('/');
-  return k == std::string::npos ? std::string(".") : p.substr(0, k);
 }
 
 // A file under a name its folder does not have: written without a name, then
@@ -409,9 +424,7 @@ bool WriteUnderNewName(const std::string& p, const std::string& content, bool* t
   if (fd < 0) return false;
   bool ok = WriteFully(fd, content);
   if (ok) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    ok = linkat(AT_FDCWD, self, AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    ok = LinkUnnamed(fd, p);
     // someone made the name meanwhile: the caller appends to theirs
     if (!ok && errno == EEXIST) *tried = false;
   }
