@@ -88,6 +88,10 @@ struct MapState {
   // Whose label each text cell of the map holds (0: none), so that no label
   // is written over another; cleared with every redraw.
   std::array<uint32_t, 25 * 80> LabelCells{};
+  // A map file that is empty, binary or cut short: named on row 1 once the
+  // map is up; each is said on stderr once.
+  std::string FileNotice;
+  std::vector<std::string> FaultsSaid;
 };
 
 }  // namespace trov
