@@ -97,9 +97,23 @@ struct Bank {
   float m = 0, s = 0;  // tone magnitudes now
 };
 
+// Deciding a bit from the bits around it as well: the tone's phase runs on
+// from bit to bit, so the likeliest of all the tone sequences over a few
+// bits, each correlated whole, beats a decision on one bit alone.
+constexpr int kSequenceBits = 5;
+// The sequence detectors: the window whose bit clock they follow, and the
+// level of the space tone against the mark they expect.
+struct SequenceSpec {
+  int bank;
+  float spaceLevel;
+};
+constexpr SequenceSpec kSequences[] = {{2, 1.0f}, {2, 0.7f}, {1, 1.0f}, {1, 0.7f}};
+
 struct Demod {
   const Bank* bank;
   float g;
+  float spaceLevel = 0;  // a sequence detector when above 0
+  std::vector<double> centres;  // of the last bits, in work samples
   float prev = 0;
   double phase = 0;  // in bits; a sample is taken where it passes 1
   float quality = 0;
@@ -126,6 +140,12 @@ struct AfskReceiver::Impl {
   std::vector<Demod> demods;
   double step;
   std::vector<HdlcFrame> found;
+  // the filtered input at the work rate, for the sequence detectors
+  static constexpr size_t kRawLen = 256;
+  float raw[kRawLen] = {};
+  long long nWork = 0;
+  float toneRe[2][32], toneIm[2][32];  // e^-jwk for space (0) and mark (1)
+  double omega[2];
 
   Impl(double rate, bool repair)
       : decim(std::max(1, static_cast<int>(std::floor(rate / kWorkRate)))),
@@ -169,10 +189,74 @@ struct AfskReceiver::Impl {
     demods.reserve(std::size(kBanks) * std::size(kSpaceWeights));
     for (const auto& b : banks)
       for (float w : kSpaceWeights) demods.emplace_back(&b, w, repair);
+    for (const auto& q : kSequences) {
+      demods.emplace_back(&banks[static_cast<size_t>(q.bank)], 1.0f / q.spaceLevel, repair);
+      demods.back().spaceLevel = q.spaceLevel;
+    }
+    omega[0] = 2 * kPi * kSpaceHz / work;
+    omega[1] = 2 * kPi * kMarkHz / work;
+    for (int t = 0; t < 2; ++t)
+      for (int k = 0; k < 32; ++k) {
+        toneRe[t][k] = static_cast<float>(std::cos(omega[t] * k));
+        toneIm[t][k] = static_cast<float>(-std::sin(omega[t] * k));
+      }
+  }
+
+  // The level of the bit centred at C (in work samples) from the likeliest
+  // tone sequence over the bits around it; false when the samples are not
+  // all there yet.
+  bool Sequence(double c, float spaceLevel, int* level, float* sure) const {
+    const double T = work / kBaud;
+    const double half = kSequenceBits / 2.0;
+    long long bound[kSequenceBits + 1];
+    for (int j = 0; j <= kSequenceBits; ++j) bound[j] = std::llround(c + (j - half) * T);
+    if (bound[kSequenceBits] > nWork || nWork - bound[0] >= static_cast<long long>(kRawLen)) return false;
+    // each bit's correlation with each tone, phase counted from the bit's start
+    float pr[kSequenceBits][2], pi[kSequenceBits][2];
+    int len[kSequenceBits];
+    for (int j = 0; j < kSequenceBits; ++j) {
+      len[j] = static_cast<int>(std::min<long long>(31, bound[j + 1] - bound[j]));
+      for (int t = 0; t < 2; ++t) {
+        float a = 0, b = 0;
+        for (int k = 0; k < len[j]; ++k) {
+          const float x = raw[static_cast<size_t>(bound[j] + k) % kRawLen];
+          a += x * toneRe[t][k];
+          b += x * toneIm[t][k];
+        }
+        const float amp = t ? 1.0f : spaceLevel;
+        pr[j][t] = a * amp;
+        pi[j][t] = b * amp;
+      }
+    }
+    float best[2] = {0, 0};
+    for (int h = 0; h < (1 << kSequenceBits); ++h) {
+      // the phase runs on across the bits of the sequence
+      float cr = 0, ci = 0, rr = 1, ri = 0, energy = 0;
+      for (int j = 0; j < kSequenceBits; ++j) {
+        const int t = (h >> j) & 1;
+        energy += static_cast<float>(len[j]) * (t ? 1.0f : spaceLevel * spaceLevel);
+        cr += pr[j][t] * rr - pi[j][t] * ri;
+        ci += pr[j][t] * ri + pi[j][t] * rr;
+        const float er = toneRe[t][len[j]], ei = toneIm[t][len[j]];
+        const float nr = rr * er - ri * ei;
+        ri = rr * ei + ri * er;
+        rr = nr;
+      }
+      // a sequence of more of the louder tone must not win by its loudness alone
+      const float m = (cr * cr + ci * ci) / energy;
+      const int mid = (h >> (kSequenceBits / 2)) & 1;
+      best[mid] = std::max(best[mid], m);
+    }
+    const float a = std::sqrt(best[1]), b = std::sqrt(best[0]);
+    *level = a > b;
+    *sure = std::fabs(a - b) / (a + b + 1e-12f);
+    return true;
   }
 
   // One sample at the work rate.
   void Work(float x, std::vector<ReceivedFrame>* out, long long at, AfskReceiver& r) {
+    raw[static_cast<size_t>(nWork) % kRawLen] = x;
+    ++nWork;
     auto put = [&](std::vector<float>& z, float v) { z[zPos] = z[zPos + zLen] = v; };
     put(mr, static_cast<float>(x * mark.re));
     put(mi, static_cast<float>(x * mark.im));
@@ -220,8 +304,20 @@ struct AfskReceiver::Impl {
         // the value at the bit centre, between the two samples
         const double back = std::clamp(d.phase / step, 0.0, 1.0);
         const double centre = v - back * (v - d.prev);
+        int level = centre > 0;
+        auto sure = static_cast<float>(std::fabs(centre) / (d.bank->m + d.g * d.bank->s + 1e-9f));
+        bool have = true;
+        if (d.spaceLevel > 0) {
+          // the bit centre in the input, behind the window's own delay; the
+          // bit decided is the middle one of those seen
+          const double c = static_cast<double>(nWork - 1) - back - (static_cast<double>(d.bank->w.size()) - 1) / 2;
+          d.centres.push_back(c);
+          if (d.centres.size() > kSequenceBits) d.centres.erase(d.centres.begin());
+          have = d.centres.size() == kSequenceBits &&
+                 Sequence(d.centres[kSequenceBits / 2], d.spaceLevel, &level, &sure);
+        }
         found.clear();
-        if (d.hdlc.Level(centre > 0, &found, static_cast<float>(std::fabs(centre) / (d.bank->m + d.g * d.bank->s + 1e-9f)))) {
+        if (have && d.hdlc.Level(level, &found, sure)) {
           for (auto& h : found) r.Offer(std::move(h), static_cast<int>(i), at, out);
         }
       }

@@ -1,8 +1,9 @@
 // Bell 202 audio frequency-shift keying at 1200 baud: mark 1200 Hz, space
 // 2200 Hz. The modulator turns frames into samples; the receiver runs
-// several demodulators side by side (different filters and mark/space
-// weights, since radios pass audio flat or de-emphasised) and gives each
-// frame once, however many of them found it.
+// several demodulators side by side (tone filters of different widths and
+// mark/space weights, since radios pass audio flat or de-emphasised, and
+// detectors that choose the likeliest tone sequence over five bits) and
+// gives each frame once, however many of them found it.
 #pragma once
 
 #include <cstdint>

@@ -199,8 +199,7 @@ TEST(Afsk, CarrierDetectFollowsThePacket) {
 
 // The standard set: 100 frames of about 50 bytes of information, sample
 // clock off by up to 0.5 %: clean, every frame; with the noise growing from
-// none to twice the signal's RMS, no frame that was never sent (the count
-// itself is a figure of bench/modem_quality.sh).
+// none to twice the signal's RMS, at least 75 and no frame never sent.
 TEST(Afsk, StandardSetCounts) {
   for (double rate : {44100.0, 48000.0}) {
     SCOPED_TRACE(rate);
@@ -220,7 +219,7 @@ TEST(Afsk, StandardSetCounts) {
     int found = 0;
     for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
     EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
-    EXPECT_GT(found, 50);  // and the quiet half of the set, at the least
+    EXPECT_GE(found, 75);
   }
 }
 
