@@ -332,6 +332,12 @@ AfskReceiver::~AfskReceiver() = default;
 
 int AfskReceiver::Demodulators() const { return static_cast<int>(impl_->demods.size()); }
 
+long AfskReceiver::BadChecks() const {
+  long n = 0;
+  for (const auto& d : impl_->demods) n += d.hdlc.BadChecks();
+  return n;
+}
+
 bool AfskReceiver::CarrierDetect() const {
   for (const auto& d : impl_->demods)
     if (d.locked) return true;

@@ -66,6 +66,8 @@ class AfskReceiver {
   // Frames each demodulator found, copies included, for telling them apart.
   const std::vector<long>& FoundBy() const { return foundBy_; }
   long Repaired() const { return repaired_; }
+  // Candidates between flags, of a frame's length, whose check failed (all demodulators).
+  long BadChecks() const;
 
  private:
   struct Impl;

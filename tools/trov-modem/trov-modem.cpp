@@ -3,6 +3,7 @@
 //   trov-modem encode OUT.wav [LINES]   frames from monitor lines (stdin without LINES)
 //   trov-modem gen OUT.wav [options]    generated test traffic, its lines on stdout
 //   trov-modem quality [options]        decoding figures on generated traffic
+//   trov-modem noise [options]          frames found in white noise alone (none, it should be)
 //   trov-modem devices                  the sound cards' capture and playback devices
 #include <algorithm>
 #include <chrono>
@@ -32,13 +33,14 @@ int Usage() {
                "       trov-modem gen OUT.wav [--frames N] [--rate HZ] [--noise X] [--ramp X] [--deemphasis]\n"
                "                              [--clock-error E] [--seed N] [--info BYTES]\n"
                "       trov-modem quality [--frames N] [--rate HZ] [--seed N] [--steps X,Y,...]\n"
+               "       trov-modem noise [--seconds S] [--rate HZ] [--seed N]\n"
                "       trov-modem devices\n";
   return 2;
 }
 
 struct Args {
   std::vector<std::string> plain;
-  double rate = 44100, noise = 0, ramp = -1, clockError = 0, txdelay = 300, txtail = 30;
+  double rate = 44100, seconds = 3600, noise = 0, ramp = -1, clockError = 0, txdelay = 300, txtail = 30;
   int frames = 100, seed = 1, info = 50;
   bool deemphasis = false, repair = true;
   std::string steps = "0,0.25,0.5,0.75,1,1.25,1.5,1.75,2";
@@ -57,6 +59,7 @@ bool Parse(int argc, char** argv, Args* a) {
     bool ok = true;
     if (s == "--rate") ok = num(&a->rate) && a->rate >= 8000 && a->rate <= 192000;
     else if (s == "--noise") ok = num(&a->noise) && a->noise >= 0;
+    else if (s == "--seconds") ok = num(&a->seconds) && a->seconds > 0;
     else if (s == "--ramp") ok = num(&a->ramp) && a->ramp >= 0;
     else if (s == "--clock-error") ok = num(&a->clockError) && std::abs(a->clockError) < 0.05;
     else if (s == "--txdelay") ok = num(&a->txdelay) && a->txdelay >= 0;
@@ -259,6 +262,38 @@ int Quality(const Args& a) {
   return 0;
 }
 
+// White noise alone, a minute at a time at a level that changes each minute:
+// frames whose check passed, and of those the ones the station would show.
+int Noise(const Args& a) {
+  AfskReceiver rx(a.rate, a.repair);
+  std::vector<ReceivedFrame> got;
+  TestRandom levels(static_cast<uint32_t>(a.seed));
+  double done = 0, cpu = 0;
+  long shown = 0, checked = 0;
+  for (uint32_t minute = 0; done < a.seconds; ++minute) {
+    const double secs = std::min(60.0, a.seconds - done);
+    const auto noise = TestNoise(static_cast<size_t>(secs * a.rate), 0.01 + 0.3 * levels.Uniform(),
+                                 static_cast<uint32_t>(a.seed) * 100000 + minute);
+    got.clear();
+    auto t0 = std::chrono::steady_clock::now();
+    rx.Feed(noise.data(), noise.size(), &got);
+    cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    done += secs;
+    for (const auto& f : got) {
+      ++checked;
+      UiFrame u;
+      if (DecodeUiFrame(f.bytes, &u) == Ax25Result::kOk) {
+        ++shown;
+        std::cout << "false frame: " << MonitorLine(u) << "\n";
+      }
+    }
+  }
+  std::printf("%.0f s of white noise: %ld frames shown (%ld passed the check, %ld of them mended; "
+              "%ld candidates failed it); %.0f times real time\n",
+              done, shown, checked, rx.Repaired(), rx.BadChecks(), done / cpu);
+  return shown ? 1 : 0;
+}
+
 int Devices() {
   std::string error;
   for (bool capture : {true, false}) {
@@ -284,6 +319,7 @@ int main(int argc, char** argv) {
   if (cmd == "encode") return Encode(a);
   if (cmd == "gen") return Generate(a);
   if (cmd == "quality") return Quality(a);
+  if (cmd == "noise") return Noise(a);
   if (cmd == "devices") return Devices();
   return Usage();
 }
