@@ -210,7 +210,8 @@ struct AfskReceiver::Impl {
     const double half = kSequenceBits / 2.0;
     long long bound[kSequenceBits + 1];
     for (int j = 0; j <= kSequenceBits; ++j) bound[j] = std::llround(c + (j - half) * T);
-    if (bound[kSequenceBits] > nWork || nWork - bound[0] >= static_cast<long long>(kRawLen)) return false;
+    if (bound[0] < 0 || bound[kSequenceBits] > nWork || nWork - bound[0] >= static_cast<long long>(kRawLen))
+      return false;
     // each bit's correlation with each tone, phase counted from the bit's start
     float pr[kSequenceBits][2], pi[kSequenceBits][2];
     int len[kSequenceBits];

@@ -73,7 +73,10 @@ class WavDevice : public AudioDevice {
     if (step > 0) elapsed_ += std::min(step, kLongestStep);
     if (!reader_) return true;
     const auto due = static_cast<size_t>(elapsed_ * rate_);
-    if (due > given_) given_ += reader_->Read(due - given_, out), given_ = std::max(given_, due);
+    if (due > given_) {
+      reader_->Read(due - given_, out);  // past the end of the file, nothing
+      given_ = due;
+    }
     return true;
   }
   bool Play(const std::vector<float>& samples) override {

@@ -11,6 +11,7 @@
 
 #include "link_support.h"
 #include "platform/ptt.h"
+#include "platform/sound_card.h"
 #include "tnc/afsk.h"
 #include "tnc/afsk_testaudio.h"
 #include "tnc/ax25.h"
@@ -286,6 +287,33 @@ TEST(ModemPort, OptionsAndOpeningFailures) {
     EXPECT_FALSE(OpenSerialSpec(spec, 9600, 2048, clock, &error)) << spec;
     EXPECT_NE(error.find(why), std::string::npos) << error;
   }
+}
+
+}  // namespace
+}  // namespace trov
+
+namespace trov {
+namespace {
+
+// The sound card through SDL's dummy driver, which has no hardware: the
+// library is found, capture and playback open, and what is played drains.
+TEST(ModemSoundCard, OpensPlaysAndDrainsOnTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto card = OpenSoundCard("", 48000, &error);
+  ASSERT_TRUE(card) << error;
+  EXPECT_GE(card->Rate(), 8000);
+  std::vector<float> heard;
+  EXPECT_TRUE(card->Capture(&heard));
+  ASSERT_TRUE(card->Play(std::vector<float>(static_cast<size_t>(card->Rate() / 10), 0.25f)));
+  EXPECT_TRUE(card->Playing());
+  // a tenth of a second of audio; the deadline is only there so a driver
+  // that never plays fails the test instead of hanging it
+  bool drained = false;
+  for (int i = 0; i < 500 && !drained; ++i, usleep(10000)) drained = !card->Playing();
+  EXPECT_TRUE(drained);
+  EXPECT_FALSE(OpenSoundCard("no such card", 48000, &error));
+  EXPECT_NE(error.find("no capture device called \"no such card\""), std::string::npos) << error;
 }
 
 }  // namespace
