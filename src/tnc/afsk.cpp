@@ -100,14 +100,15 @@ struct Bank {
 // Deciding a bit from the bits around it as well: the tone's phase runs on
 // from bit to bit, so the likeliest of all the tone sequences over a few
 // bits, each correlated whole, beats a decision on one bit alone.
-constexpr int kSequenceBits = 5;
+constexpr int kSequenceBits = 7;
+static_assert(kSequenceBits % 2 == 1, "the bit decided is the middle one");
 // The sequence detectors: the window whose bit clock they follow, and the
 // level of the space tone against the mark they expect.
 struct SequenceSpec {
   int bank;
   float spaceLevel;
 };
-constexpr SequenceSpec kSequences[] = {{2, 1.0f}, {2, 0.7f}, {1, 1.0f}, {1, 0.7f}};
+constexpr SequenceSpec kSequences[] = {{2, 1.0f}, {2, 0.7f}};
 
 struct Demod {
   const Bank* bank;
@@ -229,22 +230,34 @@ struct AfskReceiver::Impl {
         pi[j][t] = b * amp;
       }
     }
-    float best[2] = {0, 0};
-    for (int h = 0; h < (1 << kSequenceBits); ++h) {
-      // the phase runs on across the bits of the sequence
-      float cr = 0, ci = 0, rr = 1, ri = 0, energy = 0;
-      for (int j = 0; j < kSequenceBits; ++j) {
-        const int t = (h >> j) & 1;
-        energy += static_cast<float>(len[j]) * (t ? 1.0f : spaceLevel * spaceLevel);
-        cr += pr[j][t] * rr - pi[j][t] * ri;
-        ci += pr[j][t] * ri + pi[j][t] * rr;
-        const float er = toneRe[t][len[j]], ei = toneIm[t][len[j]];
-        const float nr = rr * er - ri * ei;
-        ri = rr * ei + ri * er;
-        rr = nr;
+    // every tone sequence, grown a bit at a time so that sequences sharing
+    // their start share its sums; bit j of the index is the tone of bit j
+    constexpr int kAll = 1 << kSequenceBits;
+    float cr[kAll], ci[kAll], rr[kAll], ri[kAll], energy[kAll];
+    cr[0] = ci[0] = ri[0] = energy[0] = 0;
+    rr[0] = 1;
+    for (int j = 0; j < kSequenceBits; ++j) {
+      const int n = 1 << j;
+      const float e0 = static_cast<float>(len[j]) * spaceLevel * spaceLevel, e1 = static_cast<float>(len[j]);
+      for (int q = 0; q < n; ++q) {
+        // the same start, then the mark (into q + n) or the space (in place)
+        for (int t = 1; t >= 0; --t) {
+          const int to = q + t * n;
+          const float r0 = rr[q], i0 = ri[q];
+          const float er = toneRe[t][len[j]], ei = toneIm[t][len[j]];
+          cr[to] = cr[q] + pr[j][t] * r0 - pi[j][t] * i0;
+          ci[to] = ci[q] + pr[j][t] * i0 + pi[j][t] * r0;
+          energy[to] = energy[q] + (t ? e1 : e0);
+          // the phase runs on across the bits of the sequence
+          rr[to] = r0 * er - i0 * ei;
+          ri[to] = r0 * ei + i0 * er;
+        }
       }
+    }
+    float best[2] = {0, 0};
+    for (int h = 0; h < kAll; ++h) {
       // a sequence of more of the louder tone must not win by its loudness alone
-      const float m = (cr * cr + ci * ci) / energy;
+      const float m = (cr[h] * cr[h] + ci[h] * ci[h]) / energy[h];
       const int mid = (h >> (kSequenceBits / 2)) & 1;
       best[mid] = std::max(best[mid], m);
     }
