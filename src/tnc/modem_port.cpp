@@ -25,9 +25,13 @@ class AudioTransport : public SerialPort {
   bool Pump() override {
     heard_.clear();
     bool ok = audio_->Capture(&heard_);
-    if (!heard_.empty() &&
-        !rx_.Append(std::string_view(reinterpret_cast<const char*>(heard_.data()), heard_.size() * sizeof(float))))
+    // whole samples only, so what follows an overflow still lines up
+    const size_t room = (rx_.Capacity() - static_cast<size_t>(rx_.Size())) / sizeof(float);
+    if (heard_.size() > room) {
+      heard_.resize(room);
       overflow_ = true;
+    }
+    rx_.Append(std::string_view(reinterpret_cast<const char*>(heard_.data()), heard_.size() * sizeof(float)));
     return ok;
   }
   int Waiting() override { return rx_.Size() / static_cast<int>(sizeof(float)) * static_cast<int>(sizeof(float)); }

@@ -318,3 +318,32 @@ TEST(ModemSoundCard, OpensPlaysAndDrainsOnTheDummyDriver) {
 
 }  // namespace
 }  // namespace trov
+
+namespace trov {
+namespace {
+
+// A main loop held up for longer than the audio buffer holds: the samples
+// beyond it are dropped, the port goes on, and what is heard afterwards
+// decodes.
+TEST(ModemPort, AudioBeyondTheBufferIsDroppedAndTheStreamStaysInStep) {
+  VirtualClock clock;
+  clock.Set(2026, 12, 23, 43200);
+  std::vector<float> in(48000 * 40, 0.0f);
+  UiFrame f;
+  std::string frame;
+  ASSERT_TRUE(ParseMonitorLine("K3XYZ>TROV:after the wait", &f) && EncodeUiFrame(f, &frame));
+  AfskModulator(48000, 0.3).Transmission({frame}, 300, 30, &in);
+  in.resize(in.size() + 48000, 0.0f);
+  ModemPort port(std::make_unique<ScriptedAudio>(clock, 48000, in), nullptr, std::make_shared<TextTnc>(), 4096, clock);
+  ASSERT_TRUE(port.Write("\x03MYCALL N0CALL\rconv\r"));
+  clock.Advance(39.5);  // held up; more than the buffer holds comes at once
+  std::string shown;
+  for (int i = 0; i < 300; ++i, clock.Advance(0.01)) {
+    ASSERT_TRUE(port.Pump());
+    shown += port.Read(port.Waiting());
+  }
+  EXPECT_NE(shown.find("K3XYZ>TROV:after the wait"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace trov
