@@ -55,7 +55,7 @@ TEST(UiPictures, SetupMenuWaiting) {
   });
   EXPECT_EQ(SetupMenu(ts.st), "");
   EXPECT_EQ(RTrim(shot.RowText(25)),
-            " SETUP:  Beeps, GPSoptns, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone ? _");
+            " SETUP:  Beeps, Forms, GPS, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone ? _");
   EXPECT_EQ(RTrim(ts.st.scr().RowText(25)), "");
   ExpectPicture(shot, "ui_setup_menu");
 }
