@@ -89,7 +89,7 @@ const std::vector<HelpTopic>& Topics() {
             "   TNC again, P position rates, S SAVE the configuration, V screen saver, W set",
             "   the alias to WIDE, Z time zone (hours from UTC, -5 = EST).",
             " F1 or ? HELPs: A AEA commands, D digipeaters, H keys, I the screen, M this",
-            "   page, N new user, O on-screen help, S the symbols.",
+            "   page, N new user, O on-screen help, S the symbols (PgDn the alternate ones).",
         }}},
       {'I',
        "WHAT THE SCREEN SHOWS",
@@ -262,6 +262,7 @@ bool ShowHelp(Station& st, char letter) {
   if (letter == 'S') {
     SymbolChart(st);
     st.ui.HelpTopic = 'S';
+    st.ui.HelpPage = 0;
     return true;
   }
   const HelpTopic* t = FindTopic(letter);
@@ -272,6 +273,12 @@ bool ShowHelp(Station& st, char letter) {
 
 bool TurnHelpPage(Station& st, int delta) {
   if (st.ui.CurrentScreen != "HELP") return false;
+  if (st.ui.HelpTopic == 'S') {
+    // the symbols, then the alternate table's
+    st.ui.HelpPage = std::clamp(st.ui.HelpPage + delta, 0, 1);
+    TableChart(st, st.ui.HelpPage == 0 ? '/' : '\\');
+    return true;
+  }
   const HelpTopic* t = FindTopic(st.ui.HelpTopic);
   if (!t) return false;
   const int pages = static_cast<int>(t->pages.size());

@@ -75,6 +75,15 @@ TEST(UiPictures, HelpScreenAndItsPages) {
   ASSERT_TRUE(TurnHelpPage(ts.st, -5));
   EXPECT_NE(ts.st.scr().RowText(23).find("Page 1 of 3"), std::string::npos);
   EXPECT_FALSE(ShowHelp(ts.st, 'Q'));
+  // the symbol chart's second page is the alternate table
+  ASSERT_TRUE(ShowHelp(ts.st, 'S'));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, 1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS, ALTERNATE TABLE:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, 1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS, ALTERNATE TABLE:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, -1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS:");
 }
 
 TEST(UiPictures, OnScreenHelpSteps) {
