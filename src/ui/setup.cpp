@@ -109,6 +109,9 @@ std::string SetupMenu(Station& st) {
     c.BeepsOff = !c.BeepsOff;
   } else if (k == "F") {
     c.OldForms = !c.OldForms;
+    // what went out before was in the other forms: the position counts as
+    // new, so it is repeated soon and the TNC's own beacon follows
+    st.tx.LastSentPosit.clear();
   } else if (k == "I") {
     InitializeTnc(st);
   } else if (k == "P") {
