@@ -1,4 +1,4 @@
-// The own packets as today's receivers read them, formed from the records.
+// The own packets as today's receivers read them, formed from the records at send time.
 #include <gtest/gtest.h>
 
 #include "core/basic.h"
