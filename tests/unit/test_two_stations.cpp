@@ -196,12 +196,12 @@ TEST(TwoStations, TodaysFormsAndTheOldFormsUnderstandEachOther) {
         SetConfigLine(b, 36, "-1 ");  // the old forms
       });
   // on the air, each in its forms
-  EXPECT_GE(OnAir(r.air, " N0CALL>TROV,RELAY:@231200z3858.80N/07628.80W-TROV test station\n"), 1) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0CALL>TROV,RELAY:;OBJA     *"), 1) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0CALL>TROV,RELAY:>"), 1) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:@231200/3902.00N/07631.00W-TROV second station\n"), 1) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:OBJB     *231200/"), 1) << r.air;
-  EXPECT_EQ(OnAir(r.air, " N0BBB>TROV,RELAY:;"), 0) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:@231200z3858.80N/07628.80W-TROV test station").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:;OBJA     *").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:>").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:@231200/3902.00N/07631.00W-TROV second station").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:OBJB     *231200/").size(), 1u) << r.air;
+  EXPECT_EQ(TimesOnAir(r.air, " N0BBB>TROV,RELAY:;").size(), 0u) << r.air;
   // each on the other's map, with its object
   EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outA.find("|OBJB "), std::string::npos) << r.outA;
@@ -210,8 +210,8 @@ TEST(TwoStations, TodaysFormsAndTheOldFormsUnderstandEachOther) {
   EXPECT_NE(r.outB.find("|OBJA "), std::string::npos) << r.outB;
   EXPECT_NE(r.outB.find("3855.00N/07642.00W/object of A"), std::string::npos) << r.outB;
   // the messages arrived and were acknowledged both ways
-  EXPECT_GE(OnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Hello from today{1\n"), 1) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :Hello from the old days{1\n"), 1) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Hello from today{1").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :Hello from the old days{1").size(), 1u) << r.air;
   EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Hello from today{1\n"), std::string::npos) << r.outB;
   EXPECT_NE(r.outA.find("== msgin\n1|N0BBB    :Hello from the old days{1\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
