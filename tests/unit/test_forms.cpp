@@ -1,5 +1,5 @@
-// Today's report forms, line in to record out: every worked example of the
-// forms note through the intake, the values read off by hand, and what the
+// Today's report forms, line in to record out: a worked example of each
+// form through the intake, the values worked out by hand, and what the
 // pure decoders give beyond the record (altitude, range, message code).
 #include <gtest/gtest.h>
 
@@ -251,6 +251,7 @@ TEST(TodayIntake, DestinationsHeadersAndFeedPaths) {
       {"K1ABC>APZ001,TCPIP*,qAC,T2SERVER:!4903.50N/07201.75W-via the feed", "New:"},
       {"K1\x01" "ABC>APZ001:hello", "Hdr?"},
       {"K1ABC>APZ001,WI\x7f" "DE:hello", "Hdr?"},
+      {"K1ABC>APZ001,WIDE1\x01:hello", "Hdr?"},  // in the last bytes of the header
   };
   for (const auto& c : cases) {
     TodayStation s;
