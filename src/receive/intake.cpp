@@ -236,10 +236,10 @@ void ShowRefusal(Station& st) {
 }
 
 // A field that placed nothing: a query, or the sender's text.
-void TextStep(Station& st, size_t infoCol) {
+void TextStep(Station& st, size_t infoCol, bool mayBeQuery = true) {
   auto& rx = st.rx;
   if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
-  if (!HandleQuery(st)) StoreText(st);
+  if (!(mayBeQuery && HandleQuery(st))) StoreText(st);
   ShowRefusal(st);
 }
 
@@ -399,7 +399,8 @@ void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
     case FormKind::kNone:
       break;
   }
-  TextStep(st, infoCol);
+  // a status is a text, never a query, whatever it begins with
+  TextStep(st, infoCol, d.kind != FormKind::kStatus);
 }
 
 // Everything after the header checks of an accepted line.

@@ -112,10 +112,12 @@ TEST(TodayForms, StatusTextsAndTheirTimesAndSquares) {
   EXPECT_EQ(At(s.P("G4XYZ"), 34), '/');
   EXPECT_EQ(At(s.P("G4XYZ"), 44), 'G');
   EXPECT_EQ(s.L("G4XYZ"), "G4XYZ     232350 on the hill");
-  // a plain status is just the text
+  // a plain status is just the text, and never a query
   s.Hear("K3PLN>APZ001:>Monitoring 146.52");
   EXPECT_EQ(s.L("K3PLN"), "K3PLN     232350 Monitoring 146.52");
   EXPECT_EQ(s.P("K3PLN"), "");
+  s.Hear("K3QRY>APZ001:>?TROV? asked");
+  EXPECT_EQ(s.L("K3QRY"), "K3QRY     232350 ?TROV? asked");
 }
 
 TEST(TodayForms, DecodersGiveAltitudeRangeAndMessageCode) {
