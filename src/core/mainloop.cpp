@@ -18,6 +18,7 @@
 #include "map/plot.h"
 #include "receive/intake.h"
 #include "receive/report.h"
+#include "tnc/terminal.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
 #include "ui/keys.h"
@@ -220,6 +221,8 @@ void RunStation(Station& st) {
       st.pf.Wait(kTickSeconds);
     }
   } catch (const ProgramExit&) {
+    // a stop signal let go of whatever was waiting: the station ends on it
+    if (st.pf.StopAsked()) EndOnSignal(st, StopSignal());
     throw;
   } catch (const FatalError& e) {
     DiagnosticStop(st, e.code, e.what);

@@ -13,6 +13,7 @@
 #include "receive/messages.h"
 #include "receive/queries.h"
 #include "receive/report.h"
+#include "receive/weather_report.h"
 #include "tnc/terminal.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
@@ -428,8 +429,10 @@ void Dispatch(Station& st) {
     }
   }
   const size_t c10 = U(rx.InfoPos) + 10;
-  if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
-  const char tenth = At(rx.RxLine, c10);
+  // in today's message form the tenth byte belongs to the addressee
+  const bool todaysMsg = IsTodaysMessage(MidView(rx.RxLine, U(rx.InfoPos) + 1, 11));
+  if (!todaysMsg && At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
+  const char tenth = todaysMsg ? ':' : At(rx.RxLine, c10);
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
@@ -459,6 +462,7 @@ void Dispatch(Station& st) {
   rx.SameText = false;
   BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
+  if (c == '_') StoreWxReport(st);
   if (DecodeTimeStamped(st) || DecodeEmbedded(st)) {
     ViewBar(st, 14);
     return;

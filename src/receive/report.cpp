@@ -14,6 +14,7 @@
 #include "map/geodesy.h"
 #include "map/plot.h"
 #include "receive/forms.h"
+#include "receive/weather_report.h"
 
 namespace trov {
 
@@ -402,6 +403,7 @@ bool StoreReportAs(Station& st, char type, std::string_view received) {
   auto& rx = st.rx;
   auto& t = st.t;
   AssignLiteral(rx.RxLabel, "Pos:");
+  NormaliseWxRecord(t.NewRec);  // today's weather fields into the weather group
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
     AssignLiteral(rx.RxLabel, "Kll:");  // a kill for an object never heard

@@ -201,7 +201,7 @@ TEST(TodayForms, CourseAndSpeedOnlyFromAnExactExtension) {
       {"!4903.50N/07201.75W>90/025 x", ">90/025 x"},      // two digits: comment
       {"!4903.50N/07201.75W>361/025", ">361/025"},        // no course of 361: comment at 45
       {"!4903.50N/07201.75W>090/02x", ">090/02x"},
-      {"!4903.50N/07201.75W_220/004g005t077", "_220/004g005t077"},  // weather fields follow at once
+      {"!4903.50N/07201.75W_220/004g005t077", "_220/004/T077/G005"},  // weather fields: the weather group
   };
   for (const auto& c : cases) {
     TodayStation s;
