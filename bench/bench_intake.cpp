@@ -82,8 +82,8 @@ std::vector<std::string> MixedLines() {
       case 5: case 6: case 7: {  // a fifth compressed, at the same place as the station's plain reports
         auto base91 = [](double v) {
           std::string b(4, ' ');
-          long n = std::lround(v);
-          for (int k = 3; k >= 0; --k, n /= 91) b[static_cast<size_t>(k)] = static_cast<char>(33 + n % 91);
+          long digits = std::lround(v);
+          for (int k = 3; k >= 0; --k, digits /= 91) b[static_cast<size_t>(k)] = static_cast<char>(33 + digits % 91);
           return b;
         };
         const double north = 39 + (r % 60 + (r % 97) / 100.0) / 60, west = 76 + (r % 59 + (r % 89) / 100.0) / 60;
