@@ -1,5 +1,5 @@
-// Today's report forms, line in to record out: every worked example of the
-// forms note through the intake, the values read off by hand, and what the
+// Today's report forms, line in to record out: a worked example of each
+// form through the intake, the values worked out by hand, and what the
 // pure decoders give beyond the record (altitude, range, message code).
 #include <gtest/gtest.h>
 
@@ -112,10 +112,12 @@ TEST(TodayForms, StatusTextsAndTheirTimesAndSquares) {
   EXPECT_EQ(At(s.P("G4XYZ"), 34), '/');
   EXPECT_EQ(At(s.P("G4XYZ"), 44), 'G');
   EXPECT_EQ(s.L("G4XYZ"), "G4XYZ     232350 on the hill");
-  // a plain status is just the text
+  // a plain status is just the text, and never a query
   s.Hear("K3PLN>APZ001:>Monitoring 146.52");
   EXPECT_EQ(s.L("K3PLN"), "K3PLN     232350 Monitoring 146.52");
   EXPECT_EQ(s.P("K3PLN"), "");
+  s.Hear("K3QRY>APZ001:>?TROV? asked");
+  EXPECT_EQ(s.L("K3QRY"), "K3QRY     232350 ?TROV? asked");
 }
 
 TEST(TodayForms, DecodersGiveAltitudeRangeAndMessageCode) {
@@ -251,6 +253,7 @@ TEST(TodayIntake, DestinationsHeadersAndFeedPaths) {
       {"K1ABC>APZ001,TCPIP*,qAC,T2SERVER:!4903.50N/07201.75W-via the feed", "New:"},
       {"K1\x01" "ABC>APZ001:hello", "Hdr?"},
       {"K1ABC>APZ001,WI\x7f" "DE:hello", "Hdr?"},
+      {"K1ABC>APZ001,WIDE1\x01:hello", "Hdr?"},  // in the last bytes of the header
   };
   for (const auto& c : cases) {
     TodayStation s;
