@@ -66,7 +66,9 @@ void FeedPort::FromTransport(std::string_view bytes) {
       continue;
     }
     ++shown_;
-    Hear(ShowControls(line));
+    // as it came: positions carried by the destination hold control bytes
+    // (a header holding one is refused by the intake)
+    Hear(line);
   }
 }
 
