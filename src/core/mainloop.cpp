@@ -148,7 +148,11 @@ void MainLoopPass(Station& st) {
   if (st.core.PendingFixTime != 0 && SecondsSince(st.Clock(), st.core.PendingFixTime) > 1) {
     StorePendingFix(st);
   }
-  if (c.TncPresent && c.TncMode == "TNC" && st.tncPort.Waiting() > 9) ProcessTncInput(st);
+  // lines the reader still holds (a flood left them for this pass) count as waiting
+  if (c.TncPresent && c.TncMode == "TNC" && (st.tncPort.Waiting() > 9 || TncLineHeld(st))) {
+    ProcessTncInput(st);
+  }
+  if (c.TncPresent) ShowTncLineDrops(st);
   HandleKey(st);
   if (c.SatnavMode) {
     if (st.instPort.Waiting() > 32) {

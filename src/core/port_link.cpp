@@ -25,6 +25,7 @@ bool PortLink::Open(const std::string& dosName, int baud, size_t bufferSize) {
 
 void PortLink::Close() {
   if (port_ && pf_) pf_->UnwatchPort(port_.get());
+  if (port_) closedDrops_ += port_->Drops();
   port_.reset();
 }
 
@@ -32,6 +33,15 @@ void PortLink::Fail(const std::string& why) {
   std::string reason = port_ ? port_->FailReason() : std::string();
   // what came in before the failure is still the station's to read
   if (port_) held_ += port_->Read(port_->Waiting());
+  // a line the failure broke off is dropped whole: the link that comes back
+  // starts a line of its own
+  const size_t end = held_.find_last_of("\r\n");
+  const size_t keep = end == std::string::npos ? 0 : end + 1;
+  if (keep < held_.size()) {
+    ++closedDrops_.cut;
+    held_.resize(keep);
+  }
+  if (end == std::string::npos) cut_ = true;  // its first part may be with the reader
   lastError_ = name_ + " " + (reason.empty() ? why : why + ": " + reason);
   Close();
   nextRetry_ = pf_ ? pf_->clock().Now() + kRetrySeconds : 0;
@@ -52,7 +62,7 @@ int PortLink::Waiting() {
   if (!port_) return WaitingWhileClosed();
   if (!port_->Pump()) return PumpFailed();
   if (down_) NoteBack();
-  if (port_->TakeOverflow()) NoteOverflow();
+  if (port_->Drops().overflow + closedDrops_.overflow != reportedOverflow_) NoteOverflow();
   return static_cast<int>(held_.size()) + port_->Waiting();
 }
 
@@ -74,7 +84,15 @@ void PortLink::NoteBack() {
 }
 
 void PortLink::NoteOverflow() {
+  reportedOverflow_ = port_->Drops().overflow + closedDrops_.overflow;
   if (sink_) sink_(69, name_);
+}
+
+bool PortLink::TakeCut() {
+  bool c = cut_;
+  cut_ = false;
+  if (port_ && port_->TakeCut()) c = true;
+  return c;
 }
 
 std::string PortLink::Read(int n) {

@@ -120,4 +120,25 @@ void Platform::UnwatchPort(SerialPort* p) {
   watched_.erase(std::remove(watched_.begin(), watched_.end(), p), watched_.end());
 }
 
+TimeSlice::TimeSlice(const Platform& pf)
+    : limit_(pf.SliceSeconds()), start_(limit_ > 0 ? std::chrono::steady_clock::now() : decltype(start_){}) {}
+
+bool TimeSlice::Over() {
+  ++items_;
+  if (limit_ <= 0) return items_ >= kItemsWithoutSlice;
+  if (items_ % kItemsPerLook != 0) return false;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >= limit_;
+}
+
+void Platform::PumpWatched(bool withoutFdOnly) {
+  for (size_t i = 0; i < watched_.size();) {
+    SerialPort* p = watched_[i];
+    if ((withoutFdOnly && p->PollFd() >= 0) || p->Pump()) {
+      ++i;
+    } else {
+      watched_.erase(watched_.begin() + static_cast<long>(i));
+    }
+  }
+}
+
 }  // namespace trov

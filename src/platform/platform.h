@@ -2,6 +2,7 @@
 // files, serial ports and the waits. Backends: SDL window and headless.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -122,9 +123,13 @@ class Platform {
   // maxSeconds have passed, keeping the window alive. Under the virtual
   // clock it advances one tick. Callers loop on their own condition.
   virtual void Wait(double maxSeconds) = 0;
-  // Ports the waits should watch.
+  // Ports the waits should watch. Every wait takes what they have off them
+  // into their receive buffers, so nothing is lost while nobody reads them.
   void WatchPort(SerialPort* p);
   void UnwatchPort(SerialPort* p);
+  // The longest a handler should keep the loop from the keys and the screen
+  // when more work waits (a flood of lines); 0: no limit.
+  virtual double SliceSeconds() const { return 0; }
   // True while the program should go on (a window closed twice ends it).
   virtual bool Running() const { return true; }
   // The operator asked to close the window: the station quits as Q does.
@@ -150,8 +155,30 @@ class Platform {
   std::deque<Pointer> pointer_;
   bool closeRequested_ = false;
   std::vector<Tone> tones_;
+  // Moves what the watched ports have into their buffers (all of them, or
+  // only those without a descriptor to wait on); a port that failed is left
+  // alone until it is opened anew.
+  void PumpWatched(bool withoutFdOnly = false);
   std::vector<SerialPort*> watched_;
   std::mt19937 rng_{std::random_device{}()};
+};
+
+// How long a handler has been at a burst of work, against the platform's
+// slice: once it is used up the handler leaves the rest for the next pass of
+// the loop. Without a slice (the virtual clock) a burst ends after a count
+// of items, so a run repeats itself exactly.
+class TimeSlice {
+ public:
+  explicit TimeSlice(const Platform& pf);
+  // Counts one item; true once the slice is used up.
+  bool Over();
+
+ private:
+  static constexpr int kItemsWithoutSlice = 1 << 16;
+  static constexpr int kItemsPerLook = 32;  // the clock is looked at every so many
+  double limit_;
+  std::chrono::steady_clock::time_point start_;
+  int items_ = 0;
 };
 
 // Ends the program from anywhere (quit, fatal stop, closed window, end of script).

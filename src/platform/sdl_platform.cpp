@@ -391,6 +391,8 @@ void SdlPlatform::Wait(double maxSeconds) {
                                                                             Steady::now());
     if (left.count() <= 0) return;
 
+    // a port with nothing to wait on (the simulated TNC) is read each turn
+    PumpWatched(true);
     fds.clear();
     ports.clear();
     for (SerialPort* p : watched_) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/basic.h"
@@ -34,16 +35,19 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
   EXPECT_EQ(attempts, 2);
   s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
-  pipe->Feed("hello");
-  EXPECT_EQ(s.st.tncPort.Waiting(), 5);
+  pipe->Feed("hello\r");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 6);
   EXPECT_EQ(attempts, 3);
   // the outage is said once, and so is the port's return
   EXPECT_EQ(faults, (std::vector<int>{57, PortLink::kBackCode}));
-  // more than the buffer holds is an overflow, reported once, and the port goes on
-  pipe->Feed("0123456789abcdefXYZ");
-  EXPECT_EQ(s.st.tncPort.Waiting(), 16);
+  // a line the buffer has no room for is an overflow, reported once, and the port goes on
+  pipe->Feed("0123456789abcdefXYZ\rok\r");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 9);
   EXPECT_EQ(faults.back(), 69);
-  EXPECT_EQ(s.st.tncPort.Read(5), "hello");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 9);
+  EXPECT_EQ(std::count(faults.begin(), faults.end(), 69), 1);
+  EXPECT_EQ(s.st.tncPort.Read(9), "hello\rok\r");
+  EXPECT_EQ(s.st.tncPort.Drops().overflow, 1u);
 }
 
 TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
