@@ -253,8 +253,8 @@ std::string LineDropsText(const LineDrops& d) {
     s += (s.empty() ? "" : ", ") + std::to_string(n) + " " + why;
   };
   add(d.overflow, "overflow");
-  add(d.tooLong, "too long");
-  add(d.cut, "cut off");
+  add(d.tooLong, "long");
+  add(d.cut, "cut");
   return s;
 }
 
@@ -263,7 +263,7 @@ void ShowTncLineDrops(Station& st) {
   if (d.Total() == st.tnc.DropsShown) return;
   st.tnc.DropsShown = d.Total();
   // the notice area of row 1, up to the clock
-  st.At(1, 17, PadCut(" Lines dropped: " + LineDropsText(d), 35));
+  st.At(1, 17, PadCut(" Dropped: " + LineDropsText(d), 35));
 }
 
 void CheckCommandMode(Station& st) {

@@ -25,7 +25,7 @@ void CheckCommandMode(Station& st);
 // True when the reader holds a whole line not read yet.
 bool TncLineHeld(const Station& st);
 // The TNC lines dropped whole so far, by reason, and as a text
-// ("12 overflow, 1 too long"); row 1 shows them when they change.
+// ("12 overflow, 1 long, 2 cut"); row 1 shows them when they change.
 LineDrops TncLineDrops(const Station& st);
 std::string LineDropsText(const LineDrops& d);
 void ShowTncLineDrops(Station& st);
