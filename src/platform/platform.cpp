@@ -98,7 +98,30 @@ std::optional<Key> Platform::ReadKey() {
   if (keys_.empty()) return std::nullopt;
   Key k = keys_.front();
   keys_.pop_front();
+  if (!keyTimes_.empty()) {
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - keyTimes_.front()).count();
+    keyTimes_.pop_front();
+    seen_.longestKeyWait = std::max(seen_.longestKeyWait, waited);
+    ++seen_.keys;
+  }
   return k;
+}
+
+void Platform::NotePicture() {
+  const auto now = std::chrono::steady_clock::now();
+  if (seen_.pictures > 0 || lastPicture_ != decltype(lastPicture_){}) {
+    seen_.longestPictureGap =
+        std::max(seen_.longestPictureGap, std::chrono::duration<double>(now - lastPicture_).count());
+  }
+  lastPicture_ = now;
+  ++seen_.pictures;
+}
+
+Platform::Responsiveness Platform::TakeResponsiveness() {
+  Responsiveness r = seen_;
+  seen_ = {};
+  return r;
 }
 
 void Platform::Sound(double frequency, double ticks) {

@@ -99,7 +99,20 @@ class Platform {
   // Non-blocking read of one key.
   std::optional<Key> ReadKey();
   bool KeyWaiting() const { return !keys_.empty(); }
-  void PushKey(const Key& k) { keys_.push_back(k); }
+  void PushKey(const Key& k) {
+    keys_.push_back(k);
+    keyTimes_.push_back(std::chrono::steady_clock::now());
+  }
+  // How the station answered, for a benchmark: the longest gap between two
+  // pictures shown and the longest a key waited to be read, in real
+  // seconds, since the last call.
+  struct Responsiveness {
+    double longestPictureGap = 0;
+    double longestKeyWait = 0;
+    long keys = 0;
+    long pictures = 0;
+  };
+  Responsiveness TakeResponsiveness();
   // Mouse events, read after the keys.
   std::optional<Pointer> ReadPointer() {
     if (pointer_.empty()) return std::nullopt;
@@ -151,7 +164,12 @@ class Platform {
   Screen screen_;
   std::unique_ptr<Clock> clock_;
   DosFiles files_;
+  // A backend calls this each time it shows the picture.
+  void NotePicture();
   std::deque<Key> keys_;
+  std::deque<std::chrono::steady_clock::time_point> keyTimes_;
+  Responsiveness seen_;
+  std::chrono::steady_clock::time_point lastPicture_{};
   std::deque<Pointer> pointer_;
   bool closeRequested_ = false;
   std::vector<Tone> tones_;

@@ -211,6 +211,7 @@ void SdlPlatform::Present() {
     sdl_->RenderCopy(renderer_, frame_, nullptr, &dest);
   }
   sdl_->RenderPresent(renderer_);
+  NotePicture();
   shownGeneration_ = s.Generation();
   dirty_ = false;
 }

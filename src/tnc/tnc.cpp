@@ -231,6 +231,7 @@ void ReadTncLine(Station& st, double timeout, std::string& reply) {
   last.clear();
   last.append(line.data(), line.size());
   buf.consume(used);
+  if (used > 0) ++st.tnc.LinesRead;
   if (&reply == &last) return;
   if (reply.capacity() < kLineRoom) reply.reserve(kLineRoom);
   reply = last;

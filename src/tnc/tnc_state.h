@@ -73,6 +73,8 @@ struct TncState {
   // to its end, and counts it.
   bool SkippingLine = false;
   uint64_t LongLinesDropped = 0;
+  // Lines the reader has given out, for the flood benchmark.
+  uint64_t LinesRead = 0;
   // The drop counts last shown on row 1.
   uint64_t DropsShown = 0;
   double LastFixTime = 0;
