@@ -37,11 +37,17 @@ void PortLink::Fail(const std::string& why) {
   // starts a line of its own
   const size_t end = held_.find_last_of("\r\n");
   const size_t keep = end == std::string::npos ? 0 : end + 1;
-  if (keep < held_.size()) {
+  const bool brokeHeld = keep < held_.size();
+  if (brokeHeld) {
     ++closedDrops_.cut;
     held_.resize(keep);
   }
-  if (end == std::string::npos) cut_ = true;  // its first part may be with the reader
+  if (end == std::string::npos) {
+    // its first part may be with the reader: counted there when not here
+    // (a cut still pending is the same line: a retry that fails again)
+    if (!cut_) cutUncounted_ = !brokeHeld;
+    cut_ = true;
+  }
   lastError_ = name_ + " " + (reason.empty() ? why : why + ": " + reason);
   Close();
   nextRetry_ = pf_ ? pf_->clock().Now() + kRetrySeconds : 0;
@@ -88,9 +94,10 @@ void PortLink::NoteOverflow() {
   if (sink_) sink_(69, name_);
 }
 
-bool PortLink::TakeCut() {
+bool PortLink::TakeCut(bool partialHeld) {
   bool c = cut_;
-  cut_ = false;
+  if (cut_ && cutUncounted_ && partialHeld) ++closedDrops_.cut;
+  cut_ = cutUncounted_ = false;
   if (port_ && port_->TakeCut()) c = true;
   return c;
 }

@@ -60,7 +60,9 @@ class PortLink {
   }
   // True once when the line the reader has begun was dropped: by the
   // receive buffer, or because the link failed in the middle of it.
-  bool TakeCut();
+  // PARTIALHELD: the reader holds the first part of a line (it is counted
+  // then, when nothing else counted it).
+  bool TakeCut(bool partialHeld);
   int ModemControl() { return port_ ? port_->ModemControl() : modemWanted_; }
   void SetModemControl(int bits);
   SerialPort* Raw() { return port_.get(); }
@@ -90,6 +92,7 @@ class PortLink {
   LineDrops closedDrops_;  // of the ports closed before this one
   uint64_t reportedOverflow_ = 0;
   bool cut_ = false;
+  bool cutUncounted_ = false;  // the failure broke off a line whose start only the reader had
 };
 
 }  // namespace trov

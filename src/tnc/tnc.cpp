@@ -134,7 +134,7 @@ void FlushTncInput(Station& st) {
   if (!st.cfg.TncPresent) return;
   PacedPause(st, 0.01);
   st.tnc.TncRxBuffer.clear();
-  st.tncPort.TakeCut();  // nothing of a line is held any more
+  st.tncPort.TakeCut(false);  // nothing of a line is held any more
   st.tncPort.ReadAll();
 }
 
@@ -149,7 +149,7 @@ namespace {
 // is held is one unfinished line; when the port dropped the rest of it, it goes too.
 void Refill(Station& st) {
   RxText& buf = st.tnc.TncRxBuffer;
-  if (st.tncPort.TakeCut()) buf.clear();
+  if (st.tncPort.TakeCut(!buf.empty())) buf.clear();
   st.tncPort.ReadAllInto(buf.tail());
 }
 
@@ -238,7 +238,9 @@ void ReadTncLine(Station& st, double timeout, std::string& reply) {
 }
 
 bool TncLineHeld(const Station& st) {
-  return !st.tnc.SkippingLine && st.tnc.TncRxBuffer.find('\r') != std::string::npos;
+  // while a long line is skipped its end counts too: the reader gives out
+  // what follows it
+  return st.tnc.TncRxBuffer.find('\r') != std::string::npos;
 }
 
 LineDrops TncLineDrops(const Station& st) {

@@ -5,7 +5,9 @@
 
 #include "core/basic.h"
 #include "core/errortrap.h"
+#include "rx_support.h"
 #include "support.h"
+#include "tnc/tnc.h"
 
 namespace trov {
 namespace {
@@ -48,6 +50,47 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   EXPECT_EQ(std::count(faults.begin(), faults.end(), 69), 1);
   EXPECT_EQ(s.st.tncPort.Read(9), "hello\rok\r");
   EXPECT_EQ(s.st.tncPort.Drops().overflow, 1u);
+}
+
+// A link that fails in the middle of a line and comes back: the broken line
+// is dropped whole and counted, wherever its first part was, and the first
+// line of the new connection is read as it came.
+TEST(PortLink, ALineBrokenOffByAFailedLinkIsDroppedWhole) {
+  struct FlakyPipe : PipePort {
+    bool up = true;
+    bool Pump() override { return up; }
+  };
+  struct Case {
+    const char* what;
+    std::string before;  // read by the reader before the failure
+    std::string unread;  // still in the port when it fails
+  } cases[] = {
+      {"its first part with the reader", "K1AAA>TROV:first\rW9CUT>TROV:!4903.5", ""},
+      {"its first part in the port", "K1AAA>TROV:first\r", "W9CUT>TROV:!4903.5"},
+      {"its first part in both", "K1AAA>TROV:first\rW9CUT>TR", "OV:!4903.5"},
+  };
+  for (const auto& c : cases) {
+    testing::RxStation s;
+    auto first = std::make_shared<FlakyPipe>();
+    auto second = std::make_shared<FlakyPipe>();
+    int opened = 0;
+    s.st.tncPort.Configure(
+        &s.pf,
+        [&](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
+          return ++opened == 1 ? first : second;
+        },
+        nullptr);
+    ASSERT_TRUE(s.st.tncPort.Open("COM1:", 9600, 2048));
+    first->Feed(c.before);
+    EXPECT_EQ(ReadTncLine(s.st, 1), "K1AAA>TROV:first") << c.what;
+    first->Feed(c.unread);
+    first->up = false;
+    s.st.tncPort.Waiting();  // the failure is seen
+    s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+    second->Feed("K2NEW>TROV:!3900.00N/07700.00W-on the new link\r");
+    EXPECT_EQ(ReadTncLine(s.st, 1), "K2NEW>TROV:!3900.00N/07700.00W-on the new link") << c.what;
+    EXPECT_EQ(TncLineDrops(s.st), (LineDrops{0, 0, 1})) << c.what;
+  }
 }
 
 TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
