@@ -32,11 +32,14 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   EXPECT_FALSE(s.st.tncPort.Open("COM1:", 9600, 16));
   s.st.tncPort.Write("lost\r");  // dropped, not blocking
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
-  EXPECT_EQ(attempts, 1);  // not retried before its time
-  s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+  EXPECT_EQ(attempts, 1);  // not retried before its time: every 2 s
+  s.pf.vclock().Advance(1.9);
+  EXPECT_EQ(s.st.tncPort.Waiting(), 0);
+  EXPECT_EQ(attempts, 1);
+  s.pf.vclock().Advance(0.2);
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
   EXPECT_EQ(attempts, 2);
-  s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+  s.pf.vclock().Advance(2.1);
   pipe->Feed("hello\r");
   EXPECT_EQ(s.st.tncPort.Waiting(), 6);
   EXPECT_EQ(attempts, 3);
@@ -86,7 +89,7 @@ TEST(PortLink, ALineBrokenOffByAFailedLinkIsDroppedWhole) {
     first->Feed(c.unread);
     first->up = false;
     s.st.tncPort.Waiting();  // the failure is seen
-    s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+    s.pf.vclock().Advance(2.1);  // the port is tried again every 2 s
     second->Feed("K2NEW>TROV:!3900.00N/07700.00W-on the new link\r");
     EXPECT_EQ(ReadTncLine(s.st, 1), "K2NEW>TROV:!3900.00N/07700.00W-on the new link") << c.what;
     EXPECT_EQ(TncLineDrops(s.st), (LineDrops{0, 0, 1})) << c.what;
