@@ -10,7 +10,8 @@
 # that was its own (own_MB: resident anonymous memory), the longest
 # gap between two pictures of the window and the longest a key waited to be
 # read during the flood, and what it wrote to the disk (from /proc: the bytes
-# it asked to write, and the size of HSTS and LOGS at the end).
+# it asked to write, and the size of HSTS and LOGS at the end). Then, per
+# rate, the track records stored that are made of two lines (none should be).
 # LOGGING=off turns the station's track and beacon logging off first (the
 # CONTROLS switch), to tell its cost apart. Needs a build (BUILD, default
 # build) and Xvfb and xdotool.
@@ -39,6 +40,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 printf '%8s %9s %8s %9s %9s %6s %5s %8s %8s %10s %10s %11s %10s\n' rate sent decoded share overflow long cut peak_MB own_MB picture_gap key_wait written_MB logs_MB
+checks=()
 for rate in $rates; do
   data=$work/data-$rate
   mkdir -p "$data"/{BAKS,HSTS,LOGS}
@@ -73,6 +75,8 @@ for rate in $rates; do
   sent=$(sed -n 's/.*sent=\([0-9]*\).*/\1/p' "$work/sent-$rate")
   wchar=$(echo "$io" | awk '$1 == "wchar:" { print $2 }')
   logs=$(du -sb "$data/HSTS" "$data/LOGS" | awk '{ s += $1 } END { print s }')
+  check=$(python3 "$src/bench/flood_check.py" "$data")
+  checks+=("$rate lines/s: track records $check")
   # the figures at the flood's start, at its end, and the worst of the lines between
   awk -v start="$start" -v sent="$sent" -v rate="$rate" -v wchar="${wchar:-0}" -v logs="$logs" '
     { for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } }
@@ -89,3 +93,4 @@ for rate in $rates; do
         wchar / 1e6, logs / 1e6
     }' "$stats"
 done
+printf '%s\n' "${checks[@]}"

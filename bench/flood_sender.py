@@ -6,8 +6,9 @@
 Listens on a free local port (written to PORTFILE), takes one connection
 (the station, started with --com1 tcp:127.0.0.1:PORT), reads and forgets
 what the station writes (its TNC commands), waits DELAY seconds (default 5:
-the station's start-up), then sends RATE lines a second for SECONDS seconds,
-each a position report of one of 5000 stations. Prints one line at the end:
+the station's start-up), then sends RATE lines a second for SECONDS seconds:
+line i is a position report of station F(i mod 5000) at a position made from
+i, ending "flood line i", so a record made of two lines shows. Prints one line at the end:
 "sent=N seconds=S" with the lines that went out and how long that took.
 """
 import os
@@ -17,14 +18,14 @@ import sys
 import time
 
 
-def lines(count):
-    out = []
-    for i in range(count):
-        call = "F%d" % (i % 5000)
-        lat = 3800 + (i % 97)
-        lon = 7600 + (i % 89)
-        out.append("%s>TROV:!%04d.%02dN/%05d.%02dW>flood line %d\r" % (call, lat, i % 100, lon, i % 100, i))
-    return [l.encode() for l in out]
+def position(i):
+    """The latitude and longitude texts of flood line i."""
+    return ("38%02d.%02dN" % ((i // 100) % 60, i % 100), "076%02d.%02dW" % ((i // 7) % 60, i % 100))
+
+
+def line(i):
+    lat, lon = position(i)
+    return ("F%d>TROV:!%s/%s>flood line %d\r" % (i % 5000, lat, lon, i)).encode()
 
 
 def main():
@@ -53,8 +54,7 @@ def main():
         select.select([conn], [], [], 0.05)
         drain()
 
-    # the lines in order from a pool, as many at a time as have fallen due
-    pool = lines(5000)
+    # the lines in order, as many at a time as have fallen due
     with open(port_file + ".start", "w") as f:
         f.write("%.3f" % time.time())
     start = time.monotonic()
@@ -66,9 +66,8 @@ def main():
             break
         due = int((now - start) * rate) - sent
         if due > 0 and not pending:
-            first = sent % len(pool)
-            take = min(due, len(pool) - first)
-            pending = b"".join(pool[first:first + take])
+            take = min(due, 5000)
+            pending = b"".join(line(i) for i in range(sent, sent + take))
             sent += take
         if pending:
             try:
