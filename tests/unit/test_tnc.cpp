@@ -7,6 +7,8 @@
 #include "core/basic.h"
 #include "rx_support.h"
 #include "platform/simtnc.h"
+#include "core/mainloop.h"
+#include "receive/intake.h"
 #include "tnc/tnc.h"
 
 namespace trov {
@@ -137,6 +139,52 @@ TEST(TncReader, DroppedLinesNeverJoinTheNextOne) {
     EXPECT_EQ(ReadTncLine(s.st, 1), good) << c.what;
     EXPECT_EQ(TncLineDrops(s.st), c.drops) << c.what;
   }
+}
+
+TEST(TncReader, ATimeOutNeverGivesTwoLinesAsOne) {
+  // the lines arrive just as the time runs out: the reply is the first of
+  // them, not the whole buffer
+  struct LatePipe : PipePort {
+    VirtualClock* clock = nullptr;
+    std::string late;
+    bool Pump() override {
+      if (!late.empty()) {
+        clock->Advance(1.5);
+        Feed(late);
+        late.clear();
+      }
+      return true;
+    }
+  };
+  RxStation s;
+  auto late = std::make_shared<LatePipe>();
+  late->clock = &s.pf.vclock();
+  s.tnc = late;
+  s.st.tncPort.Open("COM1:", 9600, 2048);
+  late->late = "W1ABC>TROV:one\rK2XYZ>TROV:two\r";
+  EXPECT_EQ(ReadTncLine(s.st, 1), "W1ABC>TROV:one");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "K2XYZ>TROV:two");
+}
+
+TEST(TncIntake, AFloodLeavesTheRestForTheNextPassOfTheLoop) {
+  // more lines than one turn of the intake takes: the keys get their turn,
+  // and the next pass reads on from the reader's buffer with the port empty
+  RxStation s;
+  s.tnc = std::make_shared<PipePort>(kTncReceiveBuffer);
+  s.st.tncPort.Open("COM1:", 9600, kTncReceiveBuffer);
+  std::string burst;
+  const int lines = 70000;
+  for (int i = 0; i < lines; ++i) burst += "K" + std::to_string(i % 50) + "AB>TO:x\r";
+  s.tnc->Feed(burst);
+  s.pf.PushKey("0");  // a key that does nothing
+  ProcessTncInput(s.st);
+  const uint64_t first = s.st.tnc.LinesRead;
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, static_cast<uint64_t>(lines));
+  EXPECT_EQ(s.st.tncPort.Waiting(), 0);  // the rest is with the reader
+  MainLoopPass(s.st);
+  EXPECT_EQ(s.st.tnc.LinesRead, static_cast<uint64_t>(lines));
+  EXPECT_FALSE(s.pf.KeyWaiting());  // the key was read in that pass
 }
 
 TEST(TncFlush, DropsWhatWaitsOnlyWithATnc) {
