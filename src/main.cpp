@@ -242,6 +242,7 @@ bool UseDefaultDataDir(Args& a, int* code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallStopSignals();
   Args a;
   int code = 0;
   if (!ParseArgs(argc, argv, a, &code)) return code;
@@ -252,6 +253,10 @@ int main(int argc, char** argv) {
     if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
       return EarlyFailure(a, "data directory " + a.opts.dataDir + " does not exist", 2);
   }
+  // held until the program ends, whichever way it ends
+  DataDirLock lock;
+  std::string lockError;
+  if (!lock.Take(a.opts.dataDir, &lockError)) return EarlyFailure(a, lockError, 1);
   if (!a.script.empty()) return RunScript(a);
   if (!a.headless) {
     SdlPlatform pf(a.opts.dataDir);

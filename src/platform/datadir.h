@@ -36,6 +36,23 @@ struct DataDirResult {
 // whose copy broke off is completed at the next start.
 DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet);
 
+// One station per data directory: a lock on DIR/trov.lock held for the life
+// of the object. The system lets go of it when the process ends, however it
+// ends, so a lock left by a process that is gone never blocks.
+class DataDirLock {
+ public:
+  DataDirLock() = default;
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  // False with the reason when another process holds the folder (naming
+  // it) or the lock file cannot be made.
+  bool Take(const std::string& dir, std::string* error);
+
+ private:
+  int fd_ = -1;
+};
+
 class DosFiles;
 // "PATH: REASON" for a file of the data directory that cannot be read (the
 // absolute host path, and "No such file or directory", "is a folder", ...),

@@ -88,6 +88,18 @@ struct Tone {
   double ticks;
 };
 
+// SIGTERM, SIGINT and SIGHUP ask the station to end. The handler only notes
+// the signal; every wait returns on it and Running() turns false, so the
+// station ends as soon as what it is doing lets go, and saves on the way.
+// SIGINT and SIGHUP stay ignored when the station was started so (nohup).
+void InstallStopSignals();
+// The signal that asked the station to end, 0 while none has.
+int StopSignal();
+// What the handler does (a script stands for a signal with it).
+void NoteStopSignal(int signo);
+// "SIGTERM" for SIGTERM and so on.
+std::string SignalName(int signo);
+
 // What the station asks of its surroundings.
 class Platform {
  public:
@@ -143,8 +155,13 @@ class Platform {
   // The longest a handler should keep the loop from the keys and the screen
   // when more work waits (a flood of lines); 0: no limit.
   virtual double SliceSeconds() const { return 0; }
-  // True while the program should go on (a window closed twice ends it).
-  virtual bool Running() const { return true; }
+  // True while the program should go on (a window closed twice ends it, and
+  // so does a signal asking the station to end, until the station begins to).
+  virtual bool Running() const { return !StopAsked(); }
+  // A stop signal came and the station has not begun to end on it.
+  bool StopAsked() const { return StopSignal() != 0 && !stopping_; }
+  // The station is ending on the signal: the waits of its last steps run.
+  void BeginStop() { stopping_ = true; }
   // The operator asked to close the window: the station quits as Q does.
   // Waits for a key or an answer give up while the request stands.
   void RequestClose() { closeRequested_ = true; }
@@ -172,6 +189,7 @@ class Platform {
   std::chrono::steady_clock::time_point lastPicture_{};
   std::deque<Pointer> pointer_;
   bool closeRequested_ = false;
+  bool stopping_ = false;
   std::vector<Tone> tones_;
   // Moves what the watched ports have into their buffers (all of them, or
   // only those without a descriptor to wait on); a port that failed is left

@@ -125,6 +125,9 @@ bool SdlPlatform::Init(std::string* error) {
   std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
   sdl_ = LoadSdl(error);
   if (!sdl_) return false;
+  // SIGINT and SIGTERM are the station's own (they save and end it), not a
+  // close of the window
+  sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("no display: ") + sdl_->GetError();
     return false;
@@ -385,7 +388,7 @@ void SdlPlatform::Wait(double maxSeconds) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
     WriteAskedSnapshots();
-    if (closed_ || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
+    if (closed_ || StopAsked() || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -

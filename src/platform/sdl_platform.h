@@ -29,7 +29,7 @@ class SdlPlatform : public Platform {
   bool Init(std::string* error);
 
   void Wait(double maxSeconds) override;
-  bool Running() const override { return !closed_; }
+  bool Running() const override { return !closed_ && !StopAsked(); }
   bool Headless() const override { return false; }
   double SliceSeconds() const override { return 0.05; }
   void Sound(double frequency, double ticks) override;

@@ -12,6 +12,27 @@ namespace {
 constexpr size_t kMaxKissFrame = 2 + 7 * (2 + kMaxDigis) + kMaxInfo;
 // Binary frames with their escapes wait in the transport's own buffer.
 constexpr size_t kTransportBuffer = 16384;
+
+// The monitor line of a frame with its information field as it came: the
+// positions some radios put there hold control bytes, "\" and bytes above
+// 127, and the decoders need every one. Only a return or line feed, which
+// would end the line, is shown as "^M" / "^J".
+std::string HeardLine(const UiFrame& f) {
+  UiFrame header = f;
+  header.info.clear();
+  std::string line = MonitorLine(header);
+  std::string_view info = f.info;
+  while (!info.empty() && (info.back() == '\r' || info.back() == '\n')) info.remove_suffix(1);
+  for (char c : info) {
+    if (c == '\r' || c == '\n') {
+      line += '^';
+      line += static_cast<char>(c + 64);
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
 }  // namespace
 
 KissPort::KissPort(std::unique_ptr<SerialPort> transport, std::shared_ptr<TextTnc> tnc, size_t bufferSize,
@@ -49,7 +70,7 @@ void KissPort::FromTransport(std::string_view bytes) {
       continue;
     }
     ++shown_;
-    Hear(MonitorLine(f));
+    Hear(HeardLine(f));
   }
 }
 

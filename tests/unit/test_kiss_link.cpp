@@ -262,6 +262,43 @@ void SameTablesThroughKiss(const std::string& kind) {
 TEST(KissLink, SameTablesAsTheTextTncOverTcp) { SameTablesThroughKiss("tcp"); }
 TEST(KissLink, SameTablesAsTheTextTncOverAPseudoTerminal) { SameTablesThroughKiss("pty"); }
 
+// Today's forms over a KISS link, with the bytes that positions carried by
+// the destination hold (control bytes, "\", bytes above 127): every byte of
+// the information field reaches the decoders, so each station is placed as
+// through the text TNC, where the example says.
+TEST(KissLink, TodaysFormsKeepEveryByte) {
+  const std::vector<TrafficLine> traffic = {
+      {3, "K1ME3-9>SSU2P5,WIDE1-1:`O(D\x1dNI>/"},        // speed 1 x 10 + 5: a control byte
+      {4, "K1ME1-9>T2SP0W,WIDE1-1:\x1c" "c51l#T>/\"4)}"},  // an older radio's first byte
+      {5, "K1BSL-9>SSU2P5:`O(D\x1dNI>\\ caf\xe9"},       // the alternate table, a byte above 127
+      {6, "K1CMP>APZ001:=/5L!!<*e7>7P["},
+      {7, "K1OBJ>APZ001:;LEADER   *092345z4903.50N/07201.75W>088/036"},
+  };
+  const std::string script = ScriptOf(traffic, 5, "dump link\n");
+  std::vector<Transmission> simSent;
+  std::string viaSim = ThroughSimTnc(script, &simSent);
+  int port = 0;
+  const int listenFd = ListenLoopback(&port);
+  TempDir d2;
+  DefaultFixture(d2);
+  KissPeerPlatform kissPf(d2.path(), listenFd, -1);
+  std::unique_ptr<Station> st;
+  std::string viaKiss = RunServed(kissPf, "kiss-tcp:127.0.0.1:" + std::to_string(port), script, &st);
+  close(listenFd);
+  const size_t link = viaKiss.find("== link\n");
+  ASSERT_NE(link, std::string::npos);
+  EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=5 dropped=0\ndropped overflow=0 too-long=0 cut=0\n");
+  viaKiss.erase(link);
+  viaSim.erase(viaSim.find("== link\n"));
+  EXPECT_EQ(viaKiss, viaSim);
+  for (const char* placed : {"K1ME3-9   231200 !******/3352.05S/15112.40E>045/015 Off Duty",
+                             "K1ME1-9   231200 !******/4230.07N/07125.21W>356/000 In Service",
+                             "K1BSL-9   231200 !******/3352.05S\\15112.40E>045/015 Off Duty caf\xe9",
+                             "K1CMP     231200 !******/4930.00N/07245.00W>088/036",
+                             "LEADER    231200 *091845/4903.50N/07201.75W>088/036"})
+    EXPECT_NE(viaKiss.find(placed), std::string::npos) << placed;
+}
+
 TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {
   int port = 0;
   int listenFd = ListenLoopback(&port);

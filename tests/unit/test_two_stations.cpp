@@ -139,10 +139,10 @@ TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
   EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
   EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
-  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n");
+  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Meet at the club at 8{1\n");
   EXPECT_GE(sent, 1) << r.air;
   EXPECT_LE(sent, 2) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
+  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY::N0CALL   :ack1\n"), 1) << r.air;
   // and each station is on the other's map
   EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
