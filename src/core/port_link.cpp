@@ -68,7 +68,7 @@ int PortLink::Waiting() {
   if (!port_) return WaitingWhileClosed();
   if (!port_->Pump()) return PumpFailed();
   if (down_) NoteBack();
-  if (port_->Drops().overflow + closedDrops_.overflow != reportedOverflow_) NoteOverflow();
+  if (port_->TakeOverflow()) NoteOverflow();
   return static_cast<int>(held_.size()) + port_->Waiting();
 }
 
@@ -90,7 +90,6 @@ void PortLink::NoteBack() {
 }
 
 void PortLink::NoteOverflow() {
-  reportedOverflow_ = port_->Drops().overflow + closedDrops_.overflow;
   if (sink_) sink_(69, name_);
 }
 

@@ -90,7 +90,6 @@ class PortLink {
   bool down_ = false;
   std::string held_;  // received before a failure, not read yet
   LineDrops closedDrops_;  // of the ports closed before this one
-  uint64_t reportedOverflow_ = 0;
   bool cut_ = false;
   bool cutUncounted_ = false;  // the failure broke off a line whose start only the reader had
 };

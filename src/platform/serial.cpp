@@ -171,7 +171,7 @@ class FdPort : public SerialPort {
       }
       ssize_t n = read(fd_, buf, want);
       if (n > 0) {
-        rx_.Append(std::string_view(buf, static_cast<size_t>(n)));
+        if (!rx_.Append(std::string_view(buf, static_cast<size_t>(n)))) overflow_ = true;
         total += static_cast<size_t>(n);
         continue;
       }

@@ -69,9 +69,17 @@ class SerialPort {
   // True once when a dropped line had begun in text already read from the
   // port: the reader drops its unfinished line as well.
   virtual bool TakeCut() { return false; }
+  // True once when lines were dropped since the last call: asked at every
+  // look at the port, so it is a plain flag.
+  bool TakeOverflow() {
+    bool o = overflow_;
+    overflow_ = false;
+    return o;
+  }
 
  protected:
   int modem_ = kDtr | kRts;
+  bool overflow_ = false;
 };
 
 // The receive buffer of fixed capacity shared by the port kinds. A line
@@ -132,7 +140,9 @@ class PipePort : public SerialPort {
   LineDrops Drops() const override { return rx_.Drops(); }
   bool TakeCut() override { return rx_.TakeCut(); }
   // Test side.
-  void Feed(std::string_view text) { rx_.Append(text); }
+  void Feed(std::string_view text) {
+    if (!rx_.Append(text)) overflow_ = true;
+  }
   std::string TakeSent() {
     std::string s;
     s.swap(sent_);

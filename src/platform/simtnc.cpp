@@ -129,7 +129,7 @@ class SimTncPort : public SerialPort {
  private:
   void Collect() {
     std::string out = sim_.TakeOutput();
-    if (!out.empty()) rx_.Append(out);
+    if (!out.empty() && !rx_.Append(out)) overflow_ = true;
   }
   // What the TNC sent since the last call: to the log, and onto the channel.
   bool Forward() {

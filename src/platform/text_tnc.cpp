@@ -187,7 +187,7 @@ double TextTncPort::Now() const { return clock_.Now(); }
 
 void TextTncPort::Collect() {
   std::string out = tnc_->TakeOutput();
-  if (!out.empty()) rx_.Append(out);
+  if (!out.empty() && !rx_.Append(out)) overflow_ = true;
 }
 
 bool TextTncPort::Pump() {
