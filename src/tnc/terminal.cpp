@@ -201,9 +201,12 @@ void EndOnSignal(Station& st, int signo) {
   auto restore = st.pf.files().ReadLines("RESTORE.TNC");
   st.scr().Clear();
   st.At(10, 1, " " + why + ": TROV is ending and saves BACKUP.BK");
-  // the TNC left as Q leaves it, beaconing the own position every 20 minutes
+  // the TNC set as Q leaves it, beaconing the own position every 20 minutes,
+  // then back in converse mode, where the running station kept it: nobody
+  // stands at the keyboard to take it over in command mode
   SendTncRaw(st, "\x03");
   HandBackTnc(st, "120", restore);
+  SendTnc(st, "conv");
   int error = 0;
   const bool folder = MakeBackupFolder(st);
   if (!WriteBackupFile(st, "BACKUP.BK", &error)) {
