@@ -52,6 +52,17 @@ class PortLink {
   void ReadInto(std::string& out, int n);
   void ReadAllInto(std::string& out) { ReadInto(out, Waiting()); }
   void Write(std::string_view text);
+  // The lines the receive buffers dropped whole since the port was first opened.
+  LineDrops Drops() const {
+    LineDrops d = closedDrops_;
+    if (port_) d += port_->Drops();
+    return d;
+  }
+  // True once when the line the reader has begun was dropped: by the
+  // receive buffer, or because the link failed in the middle of it.
+  // PARTIALHELD: the reader holds the first part of a line (it is counted
+  // then, when nothing else counted it).
+  bool TakeCut(bool partialHeld);
   int ModemControl() { return port_ ? port_->ModemControl() : modemWanted_; }
   void SetModemControl(int bits);
   SerialPort* Raw() { return port_.get(); }
@@ -62,7 +73,7 @@ class PortLink {
   // The turns of Waiting that are not the usual one.
   [[gnu::noinline]] int WaitingWhileClosed();
   [[gnu::noinline]] int PumpFailed();
-  // Reports a failed port that works again, and an overflow.
+  // Reports a failed port that works again, and lines dropped for want of room.
   [[gnu::noinline]] void NoteBack();
   [[gnu::noinline]] void NoteOverflow();
 
@@ -78,6 +89,9 @@ class PortLink {
   int modemWanted_ = kDtr | kRts;
   bool down_ = false;
   std::string held_;  // received before a failure, not read yet
+  LineDrops closedDrops_;  // of the ports closed before this one
+  bool cut_ = false;
+  bool cutUncounted_ = false;  // the failure broke off a line whose start only the reader had
 };
 
 }  // namespace trov

@@ -214,6 +214,7 @@ void SdlPlatform::Present() {
     sdl_->RenderCopy(renderer_, frame_, nullptr, &dest);
   }
   sdl_->RenderPresent(renderer_);
+  NotePicture();
   shownGeneration_ = s.Generation();
   dirty_ = false;
 }
@@ -394,6 +395,8 @@ void SdlPlatform::Wait(double maxSeconds) {
                                                                             Steady::now());
     if (left.count() <= 0) return;
 
+    // a port with nothing to wait on (the simulated TNC) is read each turn
+    PumpWatched(true);
     fds.clear();
     ports.clear();
     for (SerialPort* p : watched_) {

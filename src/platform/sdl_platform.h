@@ -31,6 +31,7 @@ class SdlPlatform : public Platform {
   void Wait(double maxSeconds) override;
   bool Running() const override { return !closed_ && !StopAsked(); }
   bool Headless() const override { return false; }
+  double SliceSeconds() const override { return 0.05; }
   void Sound(double frequency, double ticks) override;
 
   // Shows the framebuffer now (Wait does this whenever it changed).

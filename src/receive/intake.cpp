@@ -549,7 +549,11 @@ void ProcessTncInput(Station& st) {
   // Lines the reader already holds count as waiting too, or they would sit
   // unseen until the next packet arrives (and a flush would lose them).
   std::string line;
-  while (st.tncPort.Waiting() > 0 || st.tnc.TncRxBuffer.find('\r') != std::string::npos) {
+  // a flood must not keep the keys and the screen waiting: what is left is
+  // read on the next pass
+  TimeSlice slice(st.pf);
+  while (st.tncPort.Waiting() > 0 || TncLineHeld(st)) {
+    if (slice.Over()) return;
     ReadTncLine(st, 1, line);
     HandleTncLine(st, line);
     // a connect anywhere in a burst opens the terminal, not only the last line

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/serial.h"
+
 namespace trov {
 
 struct Station;
@@ -20,6 +22,13 @@ std::string ReadTncLine(Station& st, double timeout);
 // The same into reply, reusing its storage.
 void ReadTncLine(Station& st, double timeout, std::string& reply);
 void CheckCommandMode(Station& st);
+// True when the reader holds a whole line not read yet.
+bool TncLineHeld(const Station& st);
+// The TNC lines dropped whole so far, by reason, and as a text
+// ("12 overflow, 1 long, 2 cut"); row 1 shows them when they change.
+LineDrops TncLineDrops(const Station& st);
+std::string LineDropsText(const LineDrops& d);
+void ShowTncLineDrops(Station& st);
 // True for a monitored packet: a source call, ">", the rest of the header
 // without blanks, then ":".
 bool IsMonitorLine(const std::string& line);

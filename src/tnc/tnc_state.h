@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ struct TncState {
   int ModemControlPort = 0;  // 1020 for COM1:, 764 for COM2:
   RxText TncRxBuffer;
   std::string TncReply;
+  // A line longer than any TNC prints is dropped whole: the reader skips
+  // to its end, and counts it.
+  bool SkippingLine = false;
+  uint64_t LongLinesDropped = 0;
+  // Lines the reader has given out, for the flood benchmark.
+  uint64_t LinesRead = 0;
+  // The drop counts last shown on row 1.
+  uint64_t DropsShown = 0;
   double LastFixTime = 0;
   double DtrDropTime = 0;
   bool AtFormat = false;

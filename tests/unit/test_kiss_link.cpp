@@ -187,7 +187,7 @@ void SameTablesThroughKiss(const std::string& kind) {
   size_t link = viaKiss.find("== link\n");
   ASSERT_NE(link, std::string::npos);
   EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=" + std::to_string(traffic.size()) +
-                                      " dropped=1 short-frame=1\n");
+                                      " dropped=1 short-frame=1\ndropped overflow=0 too-long=0 cut=0\n");
   viaKiss.erase(link);
   viaSim.erase(viaSim.find("== link\n"));
   EXPECT_EQ(viaKiss, viaSim);
