@@ -4,11 +4,21 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +36,8 @@ namespace trov {
   X(GetRendererOutputSize) X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)           \
   X(UpdateTexture) X(PollEvent) X(WaitEventTimeout) X(StartTextInput) X(OpenAudioDevice)     \
-  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)               \
+  X(GetCurrentVideoDriver)
 
 struct SdlLibrary {
 #define TROV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
@@ -69,6 +80,132 @@ const SdlLibrary* LoadSdl(std::string* error) {
   }
   loaded = true;  // kept open for the life of the program
   return &lib;
+}
+
+// Connects to an address within a few seconds; 0 when it answers, else errno.
+int TryConnect(const sockaddr* addr, socklen_t len, int family) {
+  const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (connect(fd, addr, len) != 0) {
+    err = errno;
+    if (err == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      const int n = poll(&p, 1, 3000);
+      socklen_t el = sizeof err;
+      if (n <= 0) {
+        err = ETIMEDOUT;
+      } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) != 0) {
+        err = errno;
+      }
+    }
+  }
+  close(fd);
+  return err;
+}
+
+int TryUnix(const std::string& path, bool abstract) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const size_t at = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+  if (path.size() + at >= sizeof a.sun_path) return ENAMETOOLONG;
+  std::memcpy(a.sun_path + at, path.data(), path.size());
+  const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + path.size() +
+                                          (abstract ? 0 : 1));
+  return TryConnect(reinterpret_cast<const sockaddr*>(&a), len, AF_UNIX);
+}
+
+int TryTcp(const std::string& host, int port, std::string* why) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) {
+    *why = "unknown host " + host;
+    return -1;
+  }
+  int err = ENOTCONN;
+  for (addrinfo* a = res; a && err != 0; a = a->ai_next) err = TryConnect(a->ai_addr, a->ai_addrlen, a->ai_family);
+  freeaddrinfo(res);
+  if (err != 0) *why = "no X server at " + host + " port " + std::to_string(port) + " (" + std::strerror(err) + ")";
+  return err;
+}
+
+// Why the X display cannot be reached, or empty when something answers there
+// (or the name has a form left to the window library). Bounded by the
+// connect time-out, so a display that never answers is told within seconds.
+std::string XDisplayProblem(const std::string& display) {
+  const size_t colon = display.rfind(':');
+  const char* digits = colon == std::string::npos ? "" : display.c_str() + colon + 1;
+  char* end = nullptr;
+  const long number = std::strtol(digits, &end, 10);
+  if (colon == std::string::npos || end == digits || (*end && *end != '.') || number < 0)
+    return "it is not of the form [HOST]:NUMBER";
+  std::string host = display.substr(0, colon);
+  if (!host.empty() && host[0] == '/') return {};  // a socket path of its own
+  if (host.size() > 1 && host.back() == ':') host.pop_back();  // DECnet "host::0" is not ours
+  const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
+  std::string why;
+  if (host.empty() || host == "unix") {
+    if (TryUnix(socketPath, true) == 0) return {};
+    const int err = TryUnix(socketPath, false);
+    if (err == 0) return {};
+    if (host.empty() && TryTcp("localhost", 6000 + static_cast<int>(number), &why) == 0) return {};
+    return "no X server there (" + socketPath + ": " + std::strerror(err) + ")";
+  }
+  if (TryTcp(host, 6000 + static_cast<int>(number), &why) == 0) return {};
+  return why;
+}
+
+// A display that takes the connection and then says nothing would hold the
+// start for ever: after a few seconds the program says so and ends.
+constexpr unsigned kDisplaySeconds = 4;
+char gNoAnswer[512];
+size_t gNoAnswerLength = 0;
+extern "C" void DisplayTimedOut(int) {
+  ssize_t w = write(STDERR_FILENO, gNoAnswer, gNoAnswerLength);
+  (void)w;
+  _exit(1);
+}
+
+// Holds the alarm while the display is being reached.
+class DisplayDeadline {
+ public:
+  explicit DisplayDeadline(const std::string& shown) {
+    const int n = std::snprintf(gNoAnswer, sizeof gNoAnswer,
+                                "trov: cannot open a window on %s: no answer within %u s\n",
+                                shown.c_str(), kDisplaySeconds);
+    gNoAnswerLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof gNoAnswer - 1) : 0;
+    struct sigaction sa {};
+    sa.sa_handler = DisplayTimedOut;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &old_);
+    alarm(kDisplaySeconds);
+  }
+  ~DisplayDeadline() {
+    alarm(0);
+    sigaction(SIGALRM, &old_, nullptr);
+  }
+  DisplayDeadline(const DisplayDeadline&) = delete;
+  DisplayDeadline& operator=(const DisplayDeadline&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
+// ALSA writes every failed probe of a missing sound card to stderr, eight
+// lines at each start; the station says once that it has no sound instead.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // the window library opens the same library later and finds the handler set
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(IgnoreAlsaError);
 }
 
 }  // namespace
@@ -125,25 +262,59 @@ bool SdlPlatform::Init(std::string* error) {
   std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
   sdl_ = LoadSdl(error);
   if (!sdl_) return false;
-  if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("no display: ") + sdl_->GetError();
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  const std::string x11 = env("DISPLAY"), wayland = env("WAYLAND_DISPLAY");
+  const bool driverChosen = !env("SDL_VIDEODRIVER").empty();
+  if (!driverChosen && x11.empty() && wayland.empty()) {
+    // SDL would open an unseen window of its own
+    if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  const std::string shown = !wayland.empty() && x11.empty() ? "WAYLAND_DISPLAY=" + wayland
+                            : !x11.empty()                  ? "DISPLAY=" + x11
+                                                            : "the SDL_VIDEODRIVER " +
+                                                                  env("SDL_VIDEODRIVER");
+  auto displayFails = [&](const std::string& why) {
+    displayFailed_ = true;
+    if (error) *error = "cannot open a window on " + shown + ": " + why;
+    return false;
+  };
+  std::optional<DisplayDeadline> deadline(std::in_place, shown);
+  auto refusedWhy = [](const std::string& sdlSays) {
+    return "something answers there, but does not let this program open a window (" + sdlSays +
+           "); check XAUTHORITY and the X server's access control";
+  };
+  if (!driverChosen && !x11.empty() && wayland.empty()) {
+    const std::string why = XDisplayProblem(x11);
+    if (!why.empty()) return displayFails(why);
+    // only X: SDL would otherwise go on to the console and to unseen drivers
+    sdl_->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      return displayFails(refusedWhy(sdl_->GetError()));
+  } else if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return displayFails(sdl_->GetError());
+  }
   sdlUp_ = true;
+  deadline.reset();  // connected: the server answers
+  const char* driver = sdl_->GetCurrentVideoDriver();
+  const std::string used = driver ? driver : "";
+  if (!driverChosen && (used == "offscreen" || used == "dummy"))
+    return displayFails(refusedWhy("only the unseen " + used + " driver works"));
   window_ = sdl_->CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (window_) {
     renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!window_ || !renderer_) {
-    if (error) *error = std::string("cannot open the window: ") + sdl_->GetError();
-    return false;
-  }
+  if (!window_ || !renderer_) return displayFails(sdl_->GetError());
   sdl_->SetWindowMinimumSize(window_, 320, 240);
   sdl_->StartTextInput();
 
-  // Sound is a nicety: without a device the station runs silent.
+  // Sound is a nicety: without a device the station says so once and runs silent.
+  QuietAlsa();
   if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 22050;
@@ -155,6 +326,11 @@ bool SdlPlatform::Init(std::string* error) {
       audioRate_ = have.freq;
       sdl_->PauseAudioDevice(audio_, 0);
     }
+  }
+  if (!audio_) {
+    const char* why = sdl_->GetError();
+    std::fprintf(stderr, "trov: no sound: %s; the station runs silent\n",
+                 why && *why ? why : "no audio device");
   }
   Present();
   return true;

@@ -257,7 +257,11 @@ void ShowToGo(Station& st) {
     box += st.t.MsgOutCount > 0 && x.MessagesPending ? " M" + f(x.MsgToGoTime) : Blanks(4);
     st.At(1, 66, Left(box, 15));
     // while the TNC is gone, say so where the times would be: they mean nothing then
-    if (st.tncPort.Down()) st.At(1, 60, PortDownNotice(st.tncPort.Name()));
+    if (st.tncPort.Down()) {
+      st.At(1, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
+    } else if (const std::string silent = SilentTncNotice(st); !silent.empty()) {
+      st.At(1, 60, silent);
+    }
   }
   st.At(1, 52, "At " + Mid(st.core.TimeStamp, 3, 4) + (c.UtcOffset == 0 ? "z" : " "));
   NoticeFrame(st, c.XmtOn ? 12 : 13);
