@@ -49,7 +49,8 @@ cleanup_extra() { kill "$mute_pid" 2> /dev/null; [ -n "${pty_pid:-}" ] && kill "
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 if [ "$port" -gt 6000 ]; then
-  display_fails "127.0.0.1:$((port - 6000))" "no answer within" "a display that never answers"
+  display_fails "127.0.0.1:$((port - 6000))" "no answer from 127.0.0.1 port $port within 4 s" \
+    "a display that never answers"
 fi
 
 # --- headless without a script, no configuration: the folder is set up,

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include <algorithm>
 #include <chrono>
@@ -82,29 +81,54 @@ const SdlLibrary* LoadSdl(std::string* error) {
   return &lib;
 }
 
-// Connects to an address within a few seconds; 0 when it answers, else errno.
-int TryConnect(const sockaddr* addr, socklen_t len, int family) {
+// The display is tried by hand before the window library goes there: a
+// server that is missing, refuses, or takes the connection and never answers
+// is then told within a few seconds, with the reason.
+using Steady = std::chrono::steady_clock;
+constexpr auto kDisplayTime = std::chrono::seconds(4);
+
+int MsLeft(Steady::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// 0 when the address takes the connection and an X server answers its
+// opening (any answer, even a refusal: the library brings the credentials);
+// else errno, ETIMEDOUT when it says nothing before the deadline.
+int TryX(const sockaddr* addr, socklen_t len, int family, Steady::time_point deadline) {
   const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return errno;
+  auto ready = [&](short events) {
+    pollfd p{fd, events, 0};
+    return poll(&p, 1, MsLeft(deadline)) == 1;
+  };
   int err = 0;
   if (connect(fd, addr, len) != 0) {
     err = errno;
     if (err == EINPROGRESS) {
-      pollfd p{fd, POLLOUT, 0};
-      const int n = poll(&p, 1, 3000);
       socklen_t el = sizeof err;
-      if (n <= 0) {
-        err = ETIMEDOUT;
-      } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) != 0) {
-        err = errno;
-      }
+      err = !ready(POLLOUT) ? ETIMEDOUT
+            : getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) != 0 ? errno
+                                                                   : err;
+    }
+  }
+  if (err == 0) {
+    // the connection setup of X11, little-endian, protocol 11.0, no credentials
+    const unsigned char hello[12] = {0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char reply[8];
+    if (send(fd, hello, sizeof hello, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof hello)) {
+      err = errno;
+    } else if (!ready(POLLIN)) {
+      err = ETIMEDOUT;
+    } else if (recv(fd, reply, sizeof reply, 0) <= 0) {
+      err = ECONNRESET;
     }
   }
   close(fd);
   return err;
 }
 
-int TryUnix(const std::string& path, bool abstract) {
+int TryUnixX(const std::string& path, bool abstract, Steady::time_point deadline) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   const size_t at = abstract ? 1 : 0;  // an abstract name starts with a zero byte
@@ -112,85 +136,48 @@ int TryUnix(const std::string& path, bool abstract) {
   std::memcpy(a.sun_path + at, path.data(), path.size());
   const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + path.size() +
                                           (abstract ? 0 : 1));
-  return TryConnect(reinterpret_cast<const sockaddr*>(&a), len, AF_UNIX);
+  return TryX(reinterpret_cast<const sockaddr*>(&a), len, AF_UNIX, deadline);
 }
 
-int TryTcp(const std::string& host, int port, std::string* why) {
+// Empty when an X server answers at HOST:PORT, else why not.
+std::string TcpXProblem(const std::string& host, int port, Steady::time_point deadline) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* res = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) {
-    *why = "unknown host " + host;
-    return -1;
-  }
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+    return "unknown host " + host;
   int err = ENOTCONN;
-  for (addrinfo* a = res; a && err != 0; a = a->ai_next) err = TryConnect(a->ai_addr, a->ai_addrlen, a->ai_family);
+  for (addrinfo* a = res; a && err != 0; a = a->ai_next)
+    err = TryX(a->ai_addr, a->ai_addrlen, a->ai_family, deadline);
   freeaddrinfo(res);
-  if (err != 0) *why = "no X server at " + host + " port " + std::to_string(port) + " (" + std::strerror(err) + ")";
-  return err;
+  if (err == 0) return {};
+  if (err == ETIMEDOUT) return "no answer from " + host + " port " + std::to_string(port) + " within 4 s";
+  return "no X server at " + host + " port " + std::to_string(port) + " (" + std::strerror(err) + ")";
 }
 
-// Why the X display cannot be reached, or empty when something answers there
-// (or the name has a form left to the window library). Bounded by the
-// connect time-out, so a display that never answers is told within seconds.
+// Why the X display cannot be reached, or empty when an X server answers
+// there (or the name has a form left to the window library).
 std::string XDisplayProblem(const std::string& display) {
+  const auto deadline = Steady::now() + kDisplayTime;
   const size_t colon = display.rfind(':');
   const char* digits = colon == std::string::npos ? "" : display.c_str() + colon + 1;
   char* end = nullptr;
   const long number = std::strtol(digits, &end, 10);
-  if (colon == std::string::npos || end == digits || (*end && *end != '.') || number < 0)
+  if (colon == std::string::npos || end == digits || (*end && *end != '.') || number < 0 ||
+      number > 65535 - 6000)
     return "it is not of the form [HOST]:NUMBER";
-  std::string host = display.substr(0, colon);
-  if (!host.empty() && host[0] == '/') return {};  // a socket path of its own
-  if (host.size() > 1 && host.back() == ':') host.pop_back();  // DECnet "host::0" is not ours
+  const std::string host = display.substr(0, colon);
+  if (!host.empty() && (host[0] == '/' || host.back() == ':')) return {};  // forms of their own
+  const int port = 6000 + static_cast<int>(number);
+  if (!host.empty() && host != "unix") return TcpXProblem(host, port, deadline);
   const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
-  std::string why;
-  if (host.empty() || host == "unix") {
-    if (TryUnix(socketPath, true) == 0) return {};
-    const int err = TryUnix(socketPath, false);
-    if (err == 0) return {};
-    if (host.empty() && TryTcp("localhost", 6000 + static_cast<int>(number), &why) == 0) return {};
-    return "no X server there (" + socketPath + ": " + std::strerror(err) + ")";
-  }
-  if (TryTcp(host, 6000 + static_cast<int>(number), &why) == 0) return {};
-  return why;
+  if (TryUnixX(socketPath, true, deadline) == 0) return {};
+  const int err = TryUnixX(socketPath, false, deadline);
+  if (err == 0) return {};
+  if (host.empty() && err != ETIMEDOUT && TcpXProblem("localhost", port, deadline).empty()) return {};
+  if (err == ETIMEDOUT) return "the X server there does not answer (" + socketPath + ")";
+  return "no X server there (" + socketPath + ": " + std::strerror(err) + ")";
 }
-
-// A display that takes the connection and then says nothing would hold the
-// start for ever: after a few seconds the program says so and ends.
-constexpr unsigned kDisplaySeconds = 4;
-char gNoAnswer[512];
-size_t gNoAnswerLength = 0;
-extern "C" void DisplayTimedOut(int) {
-  ssize_t w = write(STDERR_FILENO, gNoAnswer, gNoAnswerLength);
-  (void)w;
-  _exit(1);
-}
-
-// Holds the alarm while the display is being reached.
-class DisplayDeadline {
- public:
-  explicit DisplayDeadline(const std::string& shown) {
-    const int n = std::snprintf(gNoAnswer, sizeof gNoAnswer,
-                                "trov: cannot open a window on %s: no answer within %u s\n",
-                                shown.c_str(), kDisplaySeconds);
-    gNoAnswerLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof gNoAnswer - 1) : 0;
-    struct sigaction sa {};
-    sa.sa_handler = DisplayTimedOut;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGALRM, &sa, &old_);
-    alarm(kDisplaySeconds);
-  }
-  ~DisplayDeadline() {
-    alarm(0);
-    sigaction(SIGALRM, &old_, nullptr);
-  }
-  DisplayDeadline(const DisplayDeadline&) = delete;
-  DisplayDeadline& operator=(const DisplayDeadline&) = delete;
-
- private:
-  struct sigaction old_ {};
-};
 
 // ALSA writes every failed probe of a missing sound card to stderr, eight
 // lines at each start; the station says once that it has no sound instead.
@@ -282,7 +269,6 @@ bool SdlPlatform::Init(std::string* error) {
     if (error) *error = "cannot open a window on " + shown + ": " + why;
     return false;
   };
-  std::optional<DisplayDeadline> deadline(std::in_place, shown);
   auto refusedWhy = [](const std::string& sdlSays) {
     return "something answers there, but does not let this program open a window (" + sdlSays +
            "); check XAUTHORITY and the X server's access control";
@@ -298,7 +284,6 @@ bool SdlPlatform::Init(std::string* error) {
     return displayFails(sdl_->GetError());
   }
   sdlUp_ = true;
-  deadline.reset();  // connected: the server answers
   const char* driver = sdl_->GetCurrentVideoDriver();
   const std::string used = driver ? driver : "";
   if (!driverChosen && (used == "offscreen" || used == "dummy"))
