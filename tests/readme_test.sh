@@ -59,10 +59,10 @@ mapfile -t recipe < <(readme_block '**Two stations on one channel.**')
 pids=()
 cleanup_extra() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done; }
 # One line of the recipe, in the background as in a terminal of its own.
-run_line() {  # line log
+run_line() {  # line log [name for its pictures]
   local cmd
   cmd=$(sed -e 's/[[:space:]]#.*$//' -e 's/[[:space:]]*&[[:space:]]*$//' <<< "$1")
-  (cd "$here" && eval "exec $cmd") > "$2" 2>&1 &
+  (cd "$here" && export TROV_SNAPSHOTS="$work/shots/${3:-none}" && eval "exec $cmd") > "$2" 2>&1 &
   pids+=($!)
 }
 waitfor() {  # description test...
@@ -72,15 +72,29 @@ waitfor() {  # description test...
   fail "$what"
   return 1
 }
+# Keys go to the window that has the focus, and, should a window being made
+# again lose it, to the one under the pointer: with two windows and no
+# window manager, both are made sure of before typing.
+focus() {  # window
+  for _ in $(seq 50); do
+    xdotool mousemove --window "$1" 50 50 windowfocus --sync "$1" 2> /dev/null
+    [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window $1 does not take the focus"
+}
 answer() {  # window text: one answer and Enter, typed into that window
-  xdotool windowfocus --sync "$1" 2> /dev/null
+  focus "$1"
   [ -n "$2" ] && xdotool type --delay 20 -- "$2"
   xdotool key Return
 }
 # The station of one line: its window, then the first-run questions
 # answered with the call sign and the defaults.
-station() {  # line log call -> sets $win
-  run_line "$1" "$2"
+station() {  # line log call x -> sets $win
+  run_line "$1" "$2" "$3"
+  win=$(settled_window "${pids[-1]}") || { fail "$3: no window"; cat "$2"; return 1; }
+  # side by side on the screen, so a key can only reach the one under the pointer
+  xdotool windowsize "$win" 500 375 windowmove "$win" "$4" 0 2> /dev/null
   win=$(settled_window "${pids[-1]}") || { fail "$3: no window"; cat "$2"; return 1; }
   answer "$win" "$3"
   for _ in 1 2 3 4 5 6; do answer "$win" ""; done
@@ -90,17 +104,28 @@ station() {  # line log call -> sets $win
 show_logs() {
   echo "--- channel"; tail -20 "$work/channel.log"
   echo "--- A"; cat "$work/a.log"; echo "--- B"; cat "$work/b.log"
+  # what each window showed, kept for a person to look at
+  local keep
+  keep=$(mktemp -d /tmp/trov-readme-XXXXXX)
+  for p in "${pids[@]:1}"; do kill -USR1 "$p" 2> /dev/null; done
+  sleep 2
+  cp -r "$work/shots" "$keep/" 2> /dev/null
+  echo "pictures of the windows in $keep"
 }
 die() { fail "$@"; show_logs; exit 1; }
 
 run_line "${recipe[0]}" "$work/channel.log"
 waitfor "the channel made no pseudo-terminals" test -e "$work/trov-a" -a -e "$work/trov-b" || exit $status
-station "${recipe[1]}" "$work/a.log" W1AAA || exit $status
+# the channel logs each packet as "SECONDS FROM>TO,PATH:TEXT"; a station that
+# is on the air has taken all its answers
+station "${recipe[1]}" "$work/a.log" W1AAA 0 || exit $status
 win_a=$win
 pid_a=${pids[-1]}
-station "${recipe[2]}" "$work/b.log" W2BBB || exit $status
+waitfor "W1AAA never went on the air" grep -q ' W1AAA>' "$work/channel.log" || die "see the logs"
+station "${recipe[2]}" "$work/b.log" W2BBB 512 || exit $status
 win_b=$win
 pid_b=${pids[-1]}
+waitfor "W2BBB never went on the air" grep -q ' W2BBB>' "$work/channel.log" || die "see the logs"
 for s in STATION-A STATION-B; do
   for f in BAKS HSTS LOGS MAPS MAPLIST.TRV RESTORE.TNC; do
     [ -e "$here/$s/$f" ] || fail "$s: the folder made by --dir lacks $f"
@@ -108,11 +133,9 @@ for s in STATION-A STATION-B; do
 done
 grep -q "made the data directory STATION-A" "$work/a.log" || fail "STATION-A: no word of the new folder"
 
-# each on the air, then a message from A to B, acknowledged by B
-# the channel logs each packet as "SECONDS FROM>TO,PATH:TEXT"
-waitfor "W1AAA never went on the air" grep -q ' W1AAA>' "$work/channel.log" || die "see the logs"
-waitfor "W2BBB never went on the air" grep -q ' W2BBB>' "$work/channel.log" || die "see the logs"
-xdotool windowfocus --sync "$win_a" key s
+# a message from A to B, acknowledged by B
+focus "$win_a"
+xdotool key s
 answer "$win_a" "W2BBB"
 answer "$win_a" "hello from station a"
 waitfor "the message never went out" grep -q ' W1AAA>.*hello from station a' "$work/channel.log" || die "see the logs"
@@ -120,9 +143,11 @@ waitfor "W2BBB never acknowledged the message" grep -q ' W2BBB>.*:W1AAA *:ack' "
 
 # Q in each: the backup in the BAKS that --dir made holds what it heard
 quit() {  # window pid folder
-  xdotool windowfocus --sync "$1" key q
+  focus "$1"
+  xdotool key q
   sleep 0.5
-  xdotool windowfocus --sync "$1" key Q Return Return
+  focus "$1"
+  xdotool key Q Return Return
   waitfor "$3: the station did not end after Q" sh -c "! kill -0 $2 2> /dev/null"
   wait "$2"
   local code=$?

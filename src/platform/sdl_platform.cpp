@@ -278,8 +278,13 @@ bool SdlPlatform::Init(std::string* error) {
     if (!why.empty()) return displayFails(why);
     // only X: SDL would otherwise go on to the console and to unseen drivers
     sdl_->SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-      return displayFails(refusedWhy(sdl_->GetError()));
+    if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      // a server that just answered may turn one connection away while it is
+      // busy (seen with several windows opening at once): one more try
+      usleep(300 * 1000);
+      if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return displayFails(refusedWhy(sdl_->GetError()));
+    }
   } else if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return displayFails(sdl_->GetError());
   }
