@@ -118,12 +118,13 @@ std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::st
 
 namespace {
 // A write that failed on the disk (full, or an I/O fault) is no port glitch:
-// it is said with the file's name, and the old copy stays as it was.
+// it is said with the file's name on the input line, and the old copy stays
+// as it was. Written in place: a line end there would scroll the map up.
 bool ReportWrite(Station& st, int error) {
   if (error != err::kDeviceIo) return Report(st, error);
   st.Tone(800, 3);
   st.Tone(400, 3);
-  st.scr().WriteLine(st.core.ScratchFileName + "-NOT SAVED (disk full or write error)");
+  st.At(23, 1, PadCut(st.core.ScratchFileName + "-NOT SAVED (disk full or write error)", 80));
   return false;
 }
 }  // namespace

@@ -84,6 +84,8 @@ void Prologue(Station& st) {
   RememberHomeView(st);
   OpenPorts(st);
   double now = st.Clock();
+  // the screen saver counts from the start, not from midnight
+  st.ui.KeyTime = now;
   st.tx.BeaconNextTime = now + 2;
   st.tx.PositNextTime = now + 2;
   FlushTncInput(st);

@@ -34,6 +34,7 @@ std::vector<std::pair<std::string, std::string>> StationVars(const Station& st) 
   num("RowHeight", st.view.RowHeight);
   text("CurrentScreen", st.ui.CurrentScreen);
   text("CommandKey", st.ui.CommandKey);
+  num("KeyTime", st.ui.KeyTime);
   num("HelpStep", st.ui.HelpStep);
   flag("NetconOn", st.tx.NetconOn);
   flag("InfoGga", st.cfg.InfoGga);

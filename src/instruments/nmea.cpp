@@ -447,7 +447,7 @@ void SatnavLine(Station& st, const std::string& raw) {
   rec = PadCut(rec, 43) + "/" + course + "/" + speed + "/SATNAV Fix";
   own = PadCut(rec, kPRecLen);
   st.view.QthPending = false;
-  st.At(25, 1, "SATNAV POSIT: " + RTrim(own));
+  st.At(25, 1, PadCut("SATNAV POSIT: " + RTrim(own), 80));
 }
 
 }  // namespace trov

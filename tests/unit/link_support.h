@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,10 +99,13 @@ inline std::string RunWithPort(HeadlessPlatform& pf, const std::string& script, 
   return os.str();
 }
 
-// Waits (in real time, briefly) until N more bytes than BEFORE wait on FD,
-// so what a test peer wrote is on the station's side when the tick ends.
+// Waits (in real time) until N more bytes than BEFORE wait on FD, so what a
+// test peer wrote is on the station's side when the tick ends. The bytes
+// come at once; the deadline is only there to end a hang, and is generous
+// for a loaded machine.
 inline void AwaitBytes(int fd, int before, size_t n) {
-  for (int i = 0; fd >= 0 && i < 2000; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fd >= 0 && std::chrono::steady_clock::now() < deadline) {
     int now = 0;
     ioctl(fd, FIONREAD, &now);
     if (now >= before + static_cast<int>(n)) return;

@@ -194,7 +194,7 @@ TEST(GpsdPort, WatchRequestNmeaOnlyAndReconnect) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(faults, 1);
-  s.pf.vclock().Advance(PortLink::kRetrySeconds + 1);
+  s.pf.vclock().Advance(3);  // past the 2 s between tries
   s.st.instPort.Waiting();
   peer = gpsd.Accept();
   ASSERT_GE(peer, 0);

@@ -166,7 +166,7 @@ TEST(ListScreens, AllPausesEvery18ExaminedEvenWhenFilteredAndContinuesOnAFreshPa
   st.lists.Hooked = false;
   const double before = st.Clock();
   ShowAll(st);
-  EXPECT_GE(st.Clock() - before, 2 * kMenuTimeout);
+  EXPECT_GE(st.Clock() - before, 30);  // two pages, 15 s each
   EXPECT_EQ(Row(st, 5), "K3S01     231000 text 37");
   EXPECT_EQ(Row(st, 8), "W3OTH     231000 text 40");
 }

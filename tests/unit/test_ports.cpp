@@ -29,11 +29,14 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   EXPECT_FALSE(s.st.tncPort.Open("COM1:", 9600, 16));
   s.st.tncPort.Write("lost\r");  // dropped, not blocking
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
-  EXPECT_EQ(attempts, 1);  // not retried before its time
-  s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+  EXPECT_EQ(attempts, 1);  // not retried before its time: every 2 s
+  s.pf.vclock().Advance(1.9);
+  EXPECT_EQ(s.st.tncPort.Waiting(), 0);
+  EXPECT_EQ(attempts, 1);
+  s.pf.vclock().Advance(0.2);
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
   EXPECT_EQ(attempts, 2);
-  s.pf.vclock().Advance(PortLink::kRetrySeconds + 0.1);
+  s.pf.vclock().Advance(2.1);
   pipe->Feed("hello");
   EXPECT_EQ(s.st.tncPort.Waiting(), 5);
   EXPECT_EQ(attempts, 3);
