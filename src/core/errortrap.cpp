@@ -37,7 +37,7 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
   switch (code) {
     case err::kDeviceIo:
       // The port layer retries on its own schedule, so the station never blocks on it.
-      // the port name fits beside the notice; the reason goes to the log
+      // what the port opens (or its name) fits beside the notice; the reason goes to the log
       {
         const std::string name = detail.substr(0, detail.find(' '));
         const PortLink& link = st.instPort.Name() == name && st.tncPort.Name() != name
