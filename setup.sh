@@ -8,6 +8,8 @@
 #   libgtest-dev       unit tests;  libbenchmark-dev  benchmarks
 #   clang, libclang-rt-14-dev   the libFuzzer targets
 #   xvfb, xauth, xdotool        window tests: a real X server and real key events
+#   libx11-dev                  the window tests press the close button through Xlib
+#   strace                      bench/log_bytes.sh counts the bytes the station writes
 #   gpsd, gpsd-clients          the gpsd link, tested against gpsd fed by gpsfake
 #   libax25-dev                 an independent check of the AX.25 address codec
 #   dpkg-dev                    dpkg-shlibdeps: the .deb's runtime dependencies (CPack)
@@ -17,7 +19,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
           libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool gpsd gpsd-clients
-          libax25-dev dpkg-dev desktop-file-utils)
+          libax25-dev dpkg-dev desktop-file-utils libx11-dev strace)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

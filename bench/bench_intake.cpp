@@ -21,8 +21,8 @@ double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void BM_Intake(benchmark::State& state) {
-  intake_run::Run run(state.range(0) != 0, state.range(1) != 0);
+// Bursts through RUN for as long as the benchmark asks, counted as lines.
+void Measure(benchmark::State& state, intake_run::Run& run) {
   int64_t n = 0;
   const double cpu0 = CpuSeconds();
   for (auto _ : state) {
@@ -33,9 +33,79 @@ void BM_Intake(benchmark::State& state) {
   // The same on the process's processor time: the waits for the disk left out.
   state.counters["cpu_lines/s"] = static_cast<double>(n) / std::max(CpuSeconds() - cpu0, 1e-9);
 }
+
+void BM_Intake(benchmark::State& state) {
+  intake_run::Run run(state.range(0) != 0, state.range(1) != 0);
+  Measure(state, run);
+}
 // Arguments: logging (1: the track history and beacon log files written each
 // time their stores fill, 0: off) and drawing (0: screen updates stubbed, 1:
 // drawn). Rates on the wall clock and on processor time.
 BENCHMARK(BM_Intake)->Args({1, 0})->Args({0, 0})->Args({1, 1})->MinTime(2.0)->UseRealTime();
+
+// A channel of today: the demo's old forms and, as many again, today's, mixed
+// as they are heard now (about a third carried by the destination, a fifth
+// compressed, objects, items, status texts, third-party packets, long
+// comments). 12 stations of today (24 calls, with and without SSID), so that with the demo's the tables hold
+// them all, as on a local channel.
+std::vector<std::string> MixedLines() {
+  std::vector<std::string> old = intake_run::DemoLines(), out;
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  auto two = [](unsigned v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
+  const std::string comment(150, 'c');
+  for (size_t i = 0; i < old.size(); ++i) {
+    out.push_back(old[i]);
+    // a third of the stations move each time, the others stay put
+    const unsigned n = static_cast<unsigned>(i % 12), r = n % 3 == 0 ? next() : n * 7919;
+    const std::string call = "K" + std::to_string(n % 10) + "T" + std::string(1, static_cast<char>('A' + n / 10)) + "X";
+    const std::string lat = "39" + two(r % 60) + "." + two(r % 97) + "N", lon = "076" + two(r % 59) + "." + two(r % 89) + "W";
+    std::string line;
+    switch (i % 15) {
+      case 0: case 1: case 2: case 3: case 4: {  // a third: the position in the destination
+        std::string dest = "S" + std::string(1, static_cast<char>('P' + r % 10)) + "U" + two(r % 60) + "W";
+        std::string info = "`";
+        info += static_cast<char>(28 + 76);
+        info += static_cast<char>(28 + r % 60);
+        info += static_cast<char>(28 + r % 100);
+        info += static_cast<char>(28 + r % 10);
+        info += static_cast<char>(28 + r % 100);
+        info += static_cast<char>(28 + r % 60);
+        info += ">/";
+        line = call + "-9>" + dest + ",WIDE1-1:" + info + (n % 2 ? "]\"4)}" : " mobile");
+        break;
+      }
+      case 5: case 6: case 7: {  // a fifth compressed
+        std::string pos = "/5L";
+        pos += static_cast<char>(33 + r % 91);
+        pos += static_cast<char>(33 + (r >> 3) % 91);
+        pos += "<*e";
+        pos += static_cast<char>(33 + (r >> 5) % 91);
+        pos += ">7P[";
+        line = call + ">APZ001,WIDE2-1:=" + pos;
+        break;
+      }
+      case 8: line = call + ">APZ001:;OBJ" + two(n) + "    *092345z" + lat + "/" + lon + ">088/036"; break;
+      case 9: line = call + ">APZ001:)AID" + two(n) + "!" + lat + "/" + lon + "A"; break;
+      case 10: line = call + ">APZ001:>092345zNet tonight " + two(n); break;
+      case 11: line = call + ">APZ001:}W" + two(n) + "GT>APZ001,TCPIP," + call + "*:!" + lat + "/" + lon + "-gated"; break;
+      case 12: line = call + ">APZ001:!" + lat + "/" + lon + "-" + comment; break;
+      case 13: line = call + ">APZ001:@092345z" + lat + "/" + lon + ">" + two(r % 36) + "0/0" + two(r % 99); break;
+      default: line = call + ">APZ001:!" + lat + "\\" + lon + "#PHG5360"; break;
+    }
+    out.push_back(line + "\r");
+  }
+  return out;
+}
+
+// The same on the mixed channel, the screen stubbed; the argument is logging.
+void BM_IntakeMixed(benchmark::State& state) {
+  intake_run::Run run(state.range(0) != 0, false, MixedLines());
+  Measure(state, run);
+}
+BENCHMARK(BM_IntakeMixed)->Arg(1)->Arg(0)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

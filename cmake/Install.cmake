@@ -12,6 +12,9 @@ foreach(tool simtnc channel)
             RENAME trov-${tool})
   endif()
 endforeach()
+if(TARGET trov-modem)  # already named so
+  install(PROGRAMS $<TARGET_FILE:trov-modem> DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/maps/ DESTINATION ${CMAKE_INSTALL_DATADIR}/trov/maps)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/trov/demo)

@@ -242,6 +242,7 @@ bool PrepareDir(const Args& a, const std::string& dir, int* code) {
     *code = EarlyFailure(a, r.error, 2);
     return false;
   }
+  if (!r.warning.empty()) std::cerr << "trov: " << r.warning << "\n";
   if (r.seeded) std::cerr << "trov: made the data directory " << dir << " with the maps of " << maps << "\n";
   if (maps.empty() && !DosFiles(dir).Exists("MAPLIST.TRV")) {
     std::cerr << "trov: no map set found beside the program (looked in";
@@ -267,6 +268,7 @@ bool UseDefaultDataDir(Args& a, int* code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallStopSignals();
   Args a;
   int code = 0;
   if (!ParseArgs(argc, argv, a, &code)) return code;
@@ -280,6 +282,10 @@ int main(int argc, char** argv) {
     if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
       return EarlyFailure(a, "data directory " + a.opts.dataDir + " does not exist", 2);
   }
+  // held until the program ends, whichever way it ends
+  DataDirLock lock;
+  std::string lockError;
+  if (!lock.Take(a.opts.dataDir, &lockError)) return EarlyFailure(a, lockError, 1);
   if (!a.script.empty()) return RunScript(a);
   if (!a.headless) {
     SdlPlatform pf(a.opts.dataDir);

@@ -43,7 +43,7 @@ EOF
   grep -qx "CurrentScreen=MAP" "$work/first.out" || fail "installed start: no map after the questions"
   grep -q "^CurrentMap=[1-9]" "$work/first.out" || fail "installed start: no map chosen"
   diff -r "$src/data/maps" "$home/.local/share/trov" -x BAKS -x HSTS -x LOGS -x RESTORE.TNC \
-    > /dev/null || fail "installed start: the copied map set differs from the bundled one"
+    -x trov.lock > /dev/null || fail "installed start: the copied map set differs from the bundled one"
 
   # the demo as the man page gives it, headless, from the installed data
   local demo=$work/demo-$RANDOM

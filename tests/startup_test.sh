@@ -33,7 +33,8 @@ as_operator --script "$work/first.scn" > "$work/first.out" 2> "$work/first.err"
 code=$?
 [ "$code" = 0 ] || fail "first start: exit $code"
 for sub in BAKS HSTS LOGS MAPS; do [ -d "$data/$sub" ] || fail "first start: no $sub in $data"; done
-diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS -x CFIG504.TRV -x RESTORE.TNC > /dev/null ||
+diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS -x CFIG504.TRV -x RESTORE.TNC -x trov.lock \
+  > /dev/null ||
   fail "first start: the map set in $data differs from $src/data/maps"
 [ -f "$data/RESTORE.TNC" ] || fail "first start: no RESTORE.TNC in $data"
 grep -q "Enter your  CALLSIGN or USERID ?" "$work/first.out" || fail "first start: no first-run question"

@@ -7,9 +7,11 @@
 # window's close.
 # Pictures of the screen at each step go to $TROV_WINDOW_SHOTS (default: a
 # folder beside the data directory) for a person to look at.
-#   window_test.sh TROV SOURCE_DIR
+#   window_test.sh TROV SOURCE_DIR [XCLOSE]
+# XCLOSE presses the window's close button (a window manager's close message).
 trov=$1
 src=$2
+xclose=${3:-}
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 source "$src/tests/window_lib.sh"
 
@@ -164,12 +166,12 @@ grep -q '^FIELDDAY ' "$data/BAKS/BACKUP.BK" || die "the backup written at quit l
 grep -q 'W3ABC    :see you at the field day' "$data/BAKS/BACKUP.BK" || die "the backup written at quit lacks the message"
 
 # A second start finds its configuration (no questions); closing the window
-# (the window system's close arrives as SDL's quit event, as SIGTERM does
-# here, there being no window manager) quits as Q does, saving the backup.
-rm "$data/BAKS/BACKUP.BK"
+# quits as Q does, saving the backup, in a folder without BAKS too.
+[ -n "$xclose" ] || { echo "no xclose to press the close button: the rest skipped"; exit 0; }
+rm -r "$data/BAKS"
 start
 shot second-start
-kill -TERM "$trov_pid"
+"$xclose" "$win" || die "the close message could not be sent"
 waitfor 30 "the station did not end when its window closed" sh -c "! kill -0 $trov_pid 2> /dev/null"
 wait "$trov_pid"
 code=$?

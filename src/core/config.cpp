@@ -1,5 +1,7 @@
 #include "core/config.h"
 
+#include <cstdio>
+
 #include "core/basic.h"
 #include "core/errortrap.h"
 #include "core/items.h"
@@ -7,6 +9,8 @@
 #include "map/catalog.h"
 #include "map/cursor.h"
 #include "map/geodesy.h"
+#include "platform/escapes.h"
+#include "platform/files.h"
 #include "ui/prompts.h"
 #include "ui/status.h"
 
@@ -58,8 +62,56 @@ std::string ViewText(const SavedViewEntry& v) {
 }
 }  // namespace
 
+namespace {
+constexpr size_t kConfigLines = 35;
+constexpr size_t kTncLines = 6;  // the own record and the TNC settings
+
+// What makes a configuration file unusable; empty when it can be read.
+std::string ConfigFault(const std::string& content) {
+  const TextShape t = ShapeOfText(content);
+  std::string fault = TextFault(t);
+  if (!fault.empty()) return fault;
+  const std::string n = std::to_string(t.lines);
+  if (t.endsMidLine && t.lines < kConfigLines) return "truncated in line " + n + " of " + std::to_string(kConfigLines);
+  if (t.lines < kTncLines) return "truncated after line " + n + ", before the TNC settings";
+  return "";
+}
+
+// A configuration that cannot be read is kept under NAME.bad (NAME.bad2 ...
+// when that is taken) and said on stderr and on the screen; the first-run
+// questions then make a new one.
+void SetBadConfigAside(Station& st, const std::string& fault) {
+  auto& files = st.pf.files();
+  const std::string& name = st.core.ConfigFileName;
+  std::string kept;
+  for (int k = 1; k <= 9 && kept.empty(); ++k) {
+    const std::string to = name + ".bad" + (k > 1 ? std::to_string(k) : "");
+    if (!files.Exists(to) && files.Rename(name, to)) kept = to;
+  }
+  const std::string path = Printable(files.Resolve(name));
+  const std::string where =
+      kept.empty() ? "it could not be renamed and stays as it is" : "kept as " + Printable(files.Resolve(kept));
+  std::fprintf(stderr, "trov: %s is %s; %s; the first-run questions make a new one\n", path.c_str(),
+               fault.c_str(), where.c_str());
+  const std::string shown = Printable(RTrim(name.substr(name.find_last_of('\\') + 1)));
+  st.At(20, 2, PadCut(shown + " is " + fault + ",", 78));
+  st.At(21, 2, PadCut(kept.empty() ? "and could not be renamed." : "kept as " + kept.substr(1) + ". Answer the questions for a new one.", 78));
+}
+}  // namespace
+
 bool ReadConfig(Station& st) {
-  auto lines = TrapReadLines(st, st.core.ConfigFileName);
+  std::optional<std::vector<std::string>> lines;
+  if (auto all = st.pf.files().ReadAll(st.core.ConfigFileName)) {
+    const std::string fault = ConfigFault(*all);
+    if (!fault.empty()) {
+      SetBadConfigAside(st, fault);
+      st.core.ConfigMissing = true;
+      return false;
+    }
+    lines = SplitLines(*all);
+  } else {
+    lines = TrapReadLines(st, st.core.ConfigFileName);  // says what is wrong
+  }
   if (!lines) {
     st.core.ConfigMissing = true;
     return false;

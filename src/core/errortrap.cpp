@@ -130,10 +130,11 @@ bool ReportWrite(Station& st, int error) {
 }  // namespace
 
 bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content,
-                   bool durable) {
+                   bool durable, int* errorOut) {
   st.core.ScratchFileName = dosName;
   int error = 0;
   if (st.pf.files().WriteAtomic(dosName, content, &error, durable)) return true;
+  if (errorOut) *errorOut = error;
   return ReportWrite(st, error);
 }
 

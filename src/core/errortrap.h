@@ -35,7 +35,7 @@ TrapAction Trap(Station& st, int code, const std::string& detail = "");
 // a failure is reported and nullopt / false returned so the caller goes on.
 std::optional<std::vector<std::string>> TrapReadLines(Station& st, const std::string& dosName);
 bool TrapWriteFile(Station& st, const std::string& dosName, const std::string& content,
-                   bool durable = true);
+                   bool durable = true, int* error = nullptr);
 bool TrapAppendFile(Station& st, const std::string& dosName, const std::string& content);
 
 }  // namespace trov

@@ -18,6 +18,7 @@
 #include "map/plot.h"
 #include "receive/intake.h"
 #include "receive/report.h"
+#include "tnc/terminal.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
 #include "ui/keys.h"
@@ -110,6 +111,16 @@ void FiveSecondTask(Station& st) {
       st.t.PIndex = st.t.AlarmIndex;
       ShowStation(st);
     }
+  }
+  if (!st.rx.EmergencyFrom.empty()) {
+    // a station's position said "Emergency": the alarm sounds and the notice
+    // stands on row 24 until the operator clears it, as the movement alarm
+    for (int i = 0; i < 10; ++i) {
+      st.Tone(2000, 1);
+      PlainPause(st, 0.1);
+    }
+    st.At(24, 1, PadCut("EMERGENCY from " + st.rx.EmergencyFrom + " - Enter clears the alarm", 79));
+    st.RowFrame(24, 24, 12);
   }
   if (st.cfg.ScreenSaver && std::fabs(st.Clock() - st.ui.KeyTime) > 300) {
     st.scr().Clear();
@@ -210,6 +221,8 @@ void RunStation(Station& st) {
       st.pf.Wait(kTickSeconds);
     }
   } catch (const ProgramExit&) {
+    // a stop signal let go of whatever was waiting: the station ends on it
+    if (st.pf.StopAsked()) EndOnSignal(st, StopSignal());
     throw;
   } catch (const FatalError& e) {
     DiagnosticStop(st, e.code, e.what);

@@ -1,6 +1,7 @@
 #include "core/scenario.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -203,6 +204,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
     } else if (v == "wheel") {
       if (Trim(c.arg) != "up" && Trim(c.arg) != "down") return fail("expected wheel up or wheel down");
     } else if (v == "close") {
+    } else if (v == "signal") {
+      const std::string sig = Trim(c.arg);
+      if (sig != "TERM" && sig != "INT" && sig != "HUP") return fail("expected signal TERM, INT or HUP");
     } else if (v == "do") {
       std::string name = c.arg.substr(0, c.arg.find(' '));
       if (!IsScriptAction(name)) return fail("unknown action '" + name + "'");
@@ -256,6 +260,9 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
     pf_.PushPointer(p);
   } else if (v == "close") {
     pf_.RequestClose();
+  } else if (v == "signal") {
+    const std::string n = Trim(c.arg);
+    NoteStopSignal(n == "TERM" ? SIGTERM : n == "INT" ? SIGINT : SIGHUP);
   } else if (v == "dump") {
     Dump(Trim(c.arg));
   } else if (v == "trap") {

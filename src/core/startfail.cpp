@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/station.h"
+#include "platform/escapes.h"
 
 namespace trov {
 
@@ -15,7 +16,8 @@ void HoldScreen(Platform& pf) {
 }
 
 void StartupFailure(Station& st, const std::string& reason, const std::string& detail, int code) {
-  std::fprintf(stderr, "trov: %s: %s\n", reason.c_str(), detail.c_str());
+  // names from a file may hold any byte: none goes to the terminal raw
+  std::fprintf(stderr, "trov: %s: %s\n", Printable(reason).c_str(), Printable(detail).c_str());
   if (!st.pf.Headless()) {
     st.At(3, 1, "Press a key to close.");
     HoldScreen(st.pf);

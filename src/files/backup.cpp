@@ -305,7 +305,8 @@ BackupReadResult ApplyBackup(Station& st, const std::vector<std::string>& lines,
     t.HourSlots = gotH;
   }
   st.ui.CommandKey = "L";
-  st.lists.FirstShown = std::max(1, t.LCount - 16);
+  // the LATEST list opens on its last page, where the newest stations are
+  st.lists.LatestTop = t.LCount - 16;
 
   // Messages and traffic.
   std::vector<double> counts;
@@ -378,13 +379,17 @@ bool SaveBackupAs(Station& st, const std::string& defaultName) {
   st.At(24, 2, "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
   st.Frame(0, 23 * rh - 0, 639, 24 * rh, 11);
   std::string answer = Trim(Ask(st, "Enter file if other than (" + defaultName + ")"));
-  std::string name = WithBkExtension(answer.empty() ? defaultName : answer);
+  return WriteBackupFile(st, WithBkExtension(answer.empty() ? defaultName : answer));
+}
+
+bool WriteBackupFile(Station& st, const std::string& name, int* error) {
+  float rh = st.RowHeight();
   st.At(24, 1, Blanks(80));
   st.At(24, 1, "SAVING BACKUP=" + name);
   std::string content;
   std::vector<std::string> lines = BackupLines(st);
   for (const auto& l : lines) content += l + "\r\n";
-  bool ok = TrapWriteFile(st, BackupPath(name, "BAKS"), content);
+  bool ok = TrapWriteFile(st, BackupPath(name, "BAKS"), content, true, error);
   if (!ok) {
     st.At(24, 1, PadCut("BACKUP NOT SAVED: " + name + " could not be written, nothing was lost", 80));
     st.RowFrame(24, 24, 12);
@@ -402,6 +407,8 @@ bool SaveBackupAs(Station& st, const std::string& defaultName) {
   }
   return true;
 }
+
+bool MakeBackupFolder(Station& st) { return st.pf.files().MakeDir("BAKS"); }
 
 void ReloadBackup(Station& st) {
   auto& s = st.scr();

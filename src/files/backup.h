@@ -36,6 +36,12 @@ bool SaveBackup(Station& st);
 // Writes the backup under the answer or the default name; false (and said on
 // the screen) when it could not be written.
 bool SaveBackupAs(Station& st, const std::string& defaultName);
+// Writes the backup under name without a question; false (and said on the
+// screen, with *error the platform's code) when it could not be written.
+bool WriteBackupFile(Station& st, const std::string& name, int* error = nullptr);
+// BAKS made when it is missing, for the saves at the end of a run; false when
+// it cannot be.
+bool MakeBackupFolder(Station& st);
 // FILE Load and Append: lists the backups, asks for a name and reads it; the
 // CommandKey ("L" or not) decides between Load and Append.
 void ReloadBackup(Station& st);

@@ -193,8 +193,10 @@ std::string NmeaTime(Station& st, const std::string& time, bool own) {
   return "z" + Two(day) + time.substr(0, 4);
 }
 
-// FixPos from four fields; false (with the notice) when any is missing or bad.
-bool NmeaLatLon(Station& st, const Sentence& s, size_t first, std::string* pos, bool valid = true) {
+// FixPos from four fields; false when any is missing or bad, with the notice
+// when the sentence is the own receiver's (another station's bad or void fix
+// says nothing about it).
+bool NmeaLatLon(Station& st, const Sentence& s, size_t first, std::string* pos, bool own, bool valid = true) {
   const std::string& lat = s.F(first);
   const std::string& ns = s.F(first + 1);
   const std::string& lon = s.F(first + 2);
@@ -206,6 +208,7 @@ bool NmeaLatLon(Station& st, const Sentence& s, size_t first, std::string* pos, 
     *pos = "/" + la + ns + "/" + lo + ew;
     return true;
   }
+  if (!own) return false;
   std::string shown = "/" + Left(lat, 7) + Left(ns, 1) + "/" + Left(lon, 8) + Left(ew, 1);
   st.At(1, 17, " BAD NMEA L/L: " + PadCut(shown, 19));
   st.Frame(132, 0, 402, st.RowHeight(), 12);
@@ -216,7 +219,6 @@ bool NmeaLatLon(Station& st, const Sentence& s, size_t first, std::string* pos, 
 // the own station keeps its own symbol.
 char SymbolFromSsid(Station& st, int index, const std::string& key) {
   auto& t = st.t;
-  auto& in = st.inst;
   char sym = '/';
   size_t dash = Left(key, 9).find('-');
   if (dash != std::string::npos) {
@@ -232,9 +234,11 @@ char SymbolFromSsid(Station& st, int index, const std::string& key) {
     if (At(e, 18) == '{' && At(e, 20) == '}') sym = At(e, 19);
   }
   if (index == 0) sym = At(t.PList[0], 44);
-  if (sym != '\'' && sym != 'B' && sym != 'o') in.FixAltitude.clear();
   return sym;
 }
+
+// Only a flying symbol keeps an altitude.
+bool KeepsAltitude(char sym) { return sym == '\'' || sym == 'B' || sym == 'o'; }
 
 void StoreRecord(Station& st, int index, const std::string& rec) {
   st.t.PIndex = index;
@@ -260,12 +264,16 @@ void CommitPending(Station& st) {
   StoreRecord(st, i, st.inst.PendingFix);
 }
 
+// altitude: the altitude text of the fix; the own receiver's is kept for its
+// next fix that gives none.
 void PendFix(Station& st, const std::string& key, const std::string& stamp, const std::string& pos,
-             const std::string& cse, const std::string& comment) {
+             const std::string& cse, std::string altitude, const std::string& comment, bool own) {
   auto& in = st.inst;
   int i = FindStation(st, key, true);
   char sym = SymbolFromSsid(st, i, key);
-  in.PendingFix = BuildRecord(st, key, stamp, pos, sym, cse, in.FixAltitude + comment);
+  if (!KeepsAltitude(sym)) altitude.clear();
+  if (own) in.FixAltitude = altitude;
+  in.PendingFix = BuildRecord(st, key, stamp, pos, sym, cse, altitude + comment);
   double now = st.Clock();
   st.core.PendingFixTime = now > 0 ? now : 1e-6;  // 0 means nothing pending
   in.PendingIndex = i;
@@ -285,37 +293,40 @@ void ParseGga(Station& st, const Sentence& s, const std::string& key, bool own) 
   const bool valid = !s.badChecksum && s.F(6) != "0";
   std::string stamp = valid ? NmeaTime(st, s.F(1), own) : "*******";
   std::string pos;
-  if (!NmeaLatLon(st, s, 2, &pos, valid)) return;
+  if (!NmeaLatLon(st, s, 2, &pos, own, valid)) return;
   std::string comment = Left(s.F(6), 1) == "1" ? "/GGA FIX" : "/Last gps fix";
   const bool ended = s.f.size() <= 8 || (s.f.size() == 9 && s.f[8].empty());
+  // another station's sentence has its own altitude or none, never the own receiver's
+  std::string altitude = own ? in.FixAltitude : std::string();
   if (ended) {
     comment = "/PACCOMM 3.1 GGA ";
   } else if (s.f.size() > 10 && !s.f[9].empty()) {
-    in.FixAltitude = "'" + s.f[9] + " Altitude";
+    altitude = "'" + s.f[9] + " Altitude";
   }
-  PendFix(st, key, stamp, pos, "GGA/NUL", comment);
+  PendFix(st, key, stamp, pos, "GGA/NUL", altitude, comment, own);
 }
 
-void ParseGll(Station& st, const Sentence& s, const std::string& key) {
+void ParseGll(Station& st, const Sentence& s, const std::string& key, bool own) {
   if (st.core.PendingFixTime != 0) CommitPending(st);
   std::string pos;
   const bool valid = !s.badChecksum && s.F(6) != "V";
-  if (!NmeaLatLon(st, s, 1, &pos, valid)) return;
+  if (!NmeaLatLon(st, s, 1, &pos, own, valid)) return;
   std::string comment = s.talker == "LC" ? "/Last LORAN fix" : "/Last NMEA fix";
-  PendFix(st, key, st.core.OwnTimeTag, pos, "GLL/NUL", comment);
+  PendFix(st, key, st.core.OwnTimeTag, pos, "GLL/NUL", own ? st.inst.FixAltitude : std::string(), comment, own);
 }
 
 void ParseRmc(Station& st, const Sentence& s, const std::string& key, bool own) {
   const bool valid = !s.badChecksum && s.F(2) != "V";
   std::string stamp = valid ? NmeaTime(st, s.F(1), own) : "*******";
   std::string pos;
-  if (!NmeaLatLon(st, s, 3, &pos, valid)) return;
+  if (!NmeaLatLon(st, s, 3, &pos, own, valid)) return;
   std::string course, speed;
   std::string cse = Whole3(s.F(8), &course) && Whole3(s.F(7), &speed) ? course + "/" + speed : "NUL/NUL";
   // a fix left pending in this burst goes first, so it cannot overwrite this one
   if (st.core.PendingFixTime != 0) CommitPending(st);
   int i = FindStation(st, key, true);
   char sym = SymbolFromSsid(st, i, key);
+  if (own && !KeepsAltitude(sym)) st.inst.FixAltitude.clear();
   StoreRecord(st, i, BuildRecord(st, key, stamp, pos, sym, cse, "/RMC Fix"));
 }
 
@@ -342,7 +353,7 @@ void Dispatch(Station& st, std::string_view text, const std::string& key) {
     in.FixSeen = true;
     PlainPause(st, 0.2);
   } else if (s.name == "GLL") {
-    ParseGll(st, s, key);
+    ParseGll(st, s, key, own);
     in.FixSeen = true;
     PlainPause(st, 0.2);
   } else if (s.name == "RMC") {
@@ -393,7 +404,15 @@ void ReadNmeaBurst(Station& st) {
   in.FixDone = in.FixSeen = false;
   const double start = st.Clock();
   const std::string key = Left(st.t.PList[0], 10);
-  while (SecondsSince(st.Clock(), start) <= 3 && !in.FixDone && st.instPort.Waiting() >= 40) {
+  while (SecondsSince(st.Clock(), start) <= 3 && !in.FixDone) {
+    if (st.instPort.Waiting() < 40) {
+      // A receiver sends at its own pace (4800 baud, or gpsd's cycle): the
+      // rest of the fix is still on its way, so wait for it within the limit.
+      const double left = 3 - SecondsSince(st.Clock(), start);
+      if (left <= 0 || !st.pf.Running()) break;
+      st.pf.Wait(left);
+      continue;
+    }
     std::string line;
     if (!ReadInstLine(st, start, 3, &line)) break;
     // only a whole sentence: a fragment left by the discard above is skipped

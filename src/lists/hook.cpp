@@ -55,7 +55,7 @@ void HookCircle(Station& st, int colour) {
 void HookBox(Station& st, int colour) {
   auto& t = st.t;
   const std::string& rec = t.PList[U(t.PIndex)];
-  st.At(22, 1, (st.lists.Hooked ? "Hooked " : "Cursr@ ") + Cols(rec, 1, 9));
+  st.At(22, 1, PadCut((st.lists.Hooked ? "Hooked " : "Cursr@ ") + Cols(rec, 1, 9), 80));
   st.RowFrame(22, 22, colour);
   st.At(23, 1, PadCut("Pos:" + Mid(rec, 18), 80));
   const std::string key = Left(rec, 10);
@@ -295,6 +295,11 @@ void ParkStation(Station& st) {
 
 void EnterKey(Station& st) {
   auto& t = st.t;
+  if (!st.rx.EmergencyFrom.empty()) {
+    // Enter is the operator's answer to an emergency alarm: it ends it
+    st.rx.EmergencyFrom.clear();
+    st.At(24, 1, Blanks(79));
+  }
   if (st.lists.Hooked) {
     Unhook(st);
     return;
@@ -335,6 +340,31 @@ int HookedEntry(Station& st) {
   }
   l.HookedIndex = i;
   return i;
+}
+
+void ShowHookedStation(Station& st) {
+  auto& l = st.lists;
+  if (!l.Hooked) return;
+  const int i = HookedEntry(st);
+  if (i < 0) {
+    l.Hooked = false;  // the station has gone from the list
+    return;
+  }
+  // a redraw wiped the old circle; the new one rings the station itself,
+  // wherever the cursor was left
+  l.HookDrawn = false;
+  const LatLon p = RecordPosition(st.t.PList[U(i)]);
+  if (OnMap(st) && HasPosition(p)) {
+    l.HookX = LonToX(st.view, p.lon);
+    l.HookY = LatToY(st.view, p.lat);
+    st.scr().Circle(l.HookX, l.HookY, 20, 14);
+    l.HookDrawn = true;
+  }
+  // the box is about the hooked station; the working index stays as it was
+  const int working = st.t.PIndex;
+  st.t.PIndex = i;
+  HookBox(st, 14);
+  st.t.PIndex = working;
 }
 
 bool DeleteHooked(Station& st) {

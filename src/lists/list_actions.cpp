@@ -44,6 +44,7 @@ void AddListActions(ScriptActionTable& table) {
     if (!DeleteHooked(st)) {
       st.ui.CommandKey = "D";
       ShowDigis(st);
+      ResetMarker(st, 4);  // at the head of the list, left of the headers
     }
     return true;
   };

@@ -24,6 +24,7 @@ void TitleBar(Station& st, const std::string& screen, int colour, float y = 32) 
   st.scr().Clear();
   st.ui.CurrentScreen = screen;
   st.scr().FillBox(0, 0, 639, y * st.view.YAspect, colour);
+  st.lists.TitleColour = colour;
 }
 
 // Clamps a page to the count; returns the last index shown.
@@ -91,6 +92,7 @@ void PositionsHeading(Station& st) {
   const float ya = st.view.YAspect;
   const bool fine = st.cfg.FilterOn;
   st.scr().FillBox(0, 0, 639, 32 * ya, fine ? 1 : 3);
+  st.lists.TitleColour = fine ? 1 : 3;
   st.At(2, 3, fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) "
                    : " POSITIONS  (80 yard Pos filter is on)  ");
   if (st.cfg.GridMode) {
@@ -102,6 +104,29 @@ void PositionsHeading(Station& st) {
   st.At(4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
   st.At(5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
   st.scr().Locate(6, 1);
+}
+
+int ListTitleColour(const Station& st) {
+  const std::string& s = st.ui.CurrentScreen;
+  const bool list = s == "POSITS" || s == "ALL" || s.rfind("LS", 0) == 0;
+  return list ? st.lists.TitleColour : -1;
+}
+
+void WriteOnRow1(Station& st, int col, const std::string& text) {
+  const int bar = ListTitleColour(st);
+  if (bar < 0) {
+    st.At(1, col, text);
+    return;
+  }
+  Screen& s = st.scr();
+  const int fg = s.Fg(), bg = s.Bg();
+  s.SetColours(fg, bar);
+  st.At(1, col, text);
+  s.SetColours(fg, bg);
+}
+
+void FrameOnRow1(Station& st, double x1, double x2, int colour) {
+  if (ListTitleColour(st) < 0) st.Frame(x1, 0, x2, st.RowHeight(), colour);
 }
 
 char PositionMark(const Station& st, int i) {
@@ -259,6 +284,13 @@ namespace {
 [[gnu::noinline]] void RewriteListRow(Station& st, int row, int index) {
   st.At(row, 1, Left(ListRow(st, index), 80));
 }
+// The entry of a list row that is not on the page shown.
+[[gnu::noinline]] void ShowOffPageEntry(Station& st, std::string_view kind, int index) {
+  const auto& t = st.t;
+  const bool pos = Equals(kind, "Pos");
+  if (index > (pos ? kMaxP + 1 : kMaxL + 1)) return;
+  st.At(24, 1, PadCut(pos ? t.PList[U(index)] : t.LatestList[U(index)], 80));
+}
 // A report line too long for the row put together on the stack.
 [[gnu::noinline]] void ShowLongReport(Station& st, std::string_view kind, std::string_view text) {
   st.At(24, 1, std::string(kind) + ":" + std::string(text));
@@ -279,10 +311,14 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     top = l.PosTop;
     end = l.PosEnd;
   }
-  // Only a row of the page shown is rewritten in place; anything else is
-  // reported on row 24.
-  if (index > 0 && index >= top && index <= end) {
-    RewriteListRow(st, index - top + 6, index);
+  // Only a row of the page shown is rewritten in place; an entry of another
+  // page shows on row 24 as its own first 80 characters.
+  if (index > 0) {
+    if (index >= top && index <= end) {
+      RewriteListRow(st, index - top + 6, index);
+    } else {
+      ShowOffPageEntry(st, kind, index);
+    }
     return;
   }
   if (Equals(kind, "Bcn") && st.rx.SameText) return;  // a text heard again is not news
@@ -311,8 +347,14 @@ void ShowUpdatedEntry(Station& st, std::string_view kind) {
     } else {
       MoveBytes(row + n, text.data(), text.size());  // none at all when no entry is shown
     }
+    // the whole row, so nothing of what stood there before is left at its end
+    size_t len = n + text.size();
+    if (len < 80) {
+      std::memset(row + len, ' ', 80 - len);
+      len = 80;
+    }
     st.scr().Locate(24, 1);
-    st.scr().Write(std::string_view(row, n + text.size()));
+    st.scr().Write(std::string_view(row, len));
   } else {
     ShowLongReport(st, kind, text);
   }

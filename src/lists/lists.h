@@ -23,6 +23,13 @@ void PositionsHeading(Station& st);
 // One POSITIONS row: call, mark character, columns 11-80.
 std::string PositionRow(const Station& st, int i);
 char PositionMark(const Station& st, int i);
+// The colour of the title bar of the list screen that is up, -1 when none is.
+int ListTitleColour(const Station& st);
+// Row 1 lies inside a list's title bar: notices there are written on the
+// bar's colour and go without their frames, so the bar stays whole. On any
+// other screen they are written and framed as they are.
+void WriteOnRow1(Station& st, int col, const std::string& text);
+void FrameOnRow1(Station& st, double x1, double x2, int colour);
 // PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn, Home by name: pages the list on screen or
 // changes the map range, then redraws what CommandKey names. False for any
 // other key.
@@ -59,6 +66,8 @@ void NextWeatherStation(Station& st);
 // The P-list index of the station the hook picked, found again by its key
 // when the list has moved since; -1 when it is gone.
 int HookedEntry(Station& st);
+// Rows 22-25 and the circle of the hooked station again, after a redraw.
+void ShowHookedStation(Station& st);
 // D: deletes the hooked station (not the own one) and redraws the map;
 // false when nothing of that kind is hooked.
 bool DeleteHooked(Station& st);

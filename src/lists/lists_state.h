@@ -6,9 +6,9 @@
 namespace trov {
 
 struct ListsState {
-  int FirstShown = 1;  // first index shown on a list screen
   int PageStep = 16;
   bool Hooked = false;  // a station is hooked (HookActive)
+  int TitleColour = -1;  // of the title bar the list screen up was drawn with
 
   // pages of the LATEST-based screens and of the POSITIONS screen
   int LatestTop = 0, LatestEnd = 0;

@@ -1,6 +1,9 @@
 #include "map/catalog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "core/basic.h"
 #include "core/items.h"
@@ -9,6 +12,8 @@
 #include "map/draw.h"
 #include "map/geodesy.h"
 #include "platform/datadir.h"
+#include "platform/escapes.h"
+#include "platform/files.h"
 #include "tnc/tnc.h"
 #include "ui/prompts.h"
 
@@ -31,10 +36,30 @@ std::string MapFilePath(const std::string& catalogName) {
   return "MAPS\\" + name;
 }
 
+namespace {
+// A catalog line no text editor writes: control bytes, the end-of-file mark among them.
+bool BinaryLine(const std::string& line) {
+  return std::any_of(line.begin(), line.end(), [](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return (c < 32 && c != '\t') || c == 127;
+  });
+}
+
+// The catalog's lines. An end-of-file mark with entries after it is a byte
+// of a binary line, not the end: the entries that follow still count.
+std::optional<std::vector<std::string>> CatalogLines(Station& st, const std::string& name) {
+  auto all = st.pf.files().ReadAll(name);
+  if (!all) return std::nullopt;
+  const size_t mark = all->find(kDosEof);
+  const bool more = mark != std::string::npos &&
+                    all->find_first_not_of(std::string("\x1a \t\r\n", 5), mark) != std::string::npos;
+  return SplitLines(*all, !more);
+}
+}  // namespace
+
 void ReadMapList(Station& st) {
   auto& m = st.map;
-  int error = 0;
-  auto lines = st.pf.files().ReadLines(m.MapListName, &error);
+  auto lines = CatalogLines(st, m.MapListName);
   if (!lines) {
     st.scr().Clear();
     st.At(1, 1, "Can't run without " + m.MapListName + " file!");
@@ -57,6 +82,12 @@ void ReadMapList(Station& st) {
   for (; i <= kCatalogRead && ln < lines->size(); ++ln) {
     // blank lines hold no entry (item reading passes over them)
     if (Trim((*lines)[ln]).empty()) continue;
+    // nor does a line of binary bytes: the entries after it still count
+    if (BinaryLine((*lines)[ln])) {
+      std::fprintf(stderr, "trov: %s line %zu is not a map entry (binary: %s); skipped\n",
+                   m.MapListName.c_str(), ln + 1, Printable((*lines)[ln].substr(0, 40)).c_str());
+      continue;
+    }
     LineItems in((*lines)[ln]);
     std::string name = in.Item();
     m.MapName[U(i)] = PadCut(name, 12);

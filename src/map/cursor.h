@@ -21,5 +21,7 @@ std::string DrawLocatorGrid(Station& st);
 void SetOwnGridReport(Station& st);
 // The first-start prompt to put the own position on the cursor.
 void ShowQthPrompt(Station& st);
+// Takes it off the map once the own station is placed.
+void ClearQthPrompt(Station& st);
 
 }  // namespace trov

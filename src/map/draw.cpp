@@ -8,6 +8,7 @@
 #include "core/station.h"
 #include "map/catalog.h"
 #include "map/geodesy.h"
+#include "map/labels.h"
 #include "map/plot.h"
 #include "map/symbols.h"
 #include "ui/prompts.h"
@@ -52,6 +53,7 @@ void Redraw(Station& st) {
   auto& v = st.view;
   auto& m = st.map;
   st.scr().Clear();
+  ClearLabels(st);
   v.Zoom = 10000 / v.ViewRange;
   v.LonScale = 1.37143f * v.ViewCos;
   v.CursorStep = v.Zoom * v.YAspect;
@@ -78,27 +80,46 @@ void DrawLabels(Station& st) {
   if (!m.ShowLabels) return;
   const int shown = std::clamp(m.ShownSlot, 0, kMapSlots - 1);
   const MapSlot& slot = m.Slots[U(shown)];
+  const double ya = st.view.YAspect;
   for (int j = 1; j <= std::min(slot.SlotLabels, kMaxLabels); ++j) {
     if (slot.LabelMaxRange[U(j)] < st.view.ViewRange) continue;
-    DrawMapLabel(st, LonToX(st.view, slot.LabelLon[U(j)]), LatToY(st.view, slot.LabelLat[U(j)]),
-                 RTrim(slot.LabelName[U(j)]), 0);
+    const double x = LonToX(st.view, slot.LabelLon[U(j)]);
+    const double y = LatToY(st.view, slot.LabelLat[U(j)]);
+    const std::string t = LabelSymbol(st, x, y, RTrim(slot.LabelName[U(j)]));
+    if (!LabelOnScreen(st, x, y, t)) continue;
+    // left of the point, else right of it, else a row above or below
+    const int row = static_cast<int>(Cint(y / (14 * ya)));
+    const int left = static_cast<int>(Cint(x / 8 - static_cast<double>(t.size())));
+    const int right = static_cast<int>(Cint(x / 8 + 2));
+    PlaceLabel(st,
+               {{row, left, t}, {row, right, t}, {row - 1, left, t}, {row + 1, left, t}, {row - 1, right, t},
+                {row + 1, right, t}},
+               kTownLabel, false);
   }
 }
 
+std::string LabelSymbol(Station& st, double x, double y, const std::string& text) {
+  if (text.empty() || text[0] != '$') return text;
+  // "$" + symbol + colour digit (0-9, A-F) puts a symbol on the point
+  const char sym = At(text, 2);
+  const char cc = At(text, 3);
+  int colour = cc < 'A' ? static_cast<int>(Val(std::string(1, cc))) : cc - 55;
+  if (colour < 0 || colour > 15) colour = 15;
+  DrawSymbol(st, sym, x, y, colour);
+  return Mid(text, 4);
+}
+
+bool LabelOnScreen(Station& st, double x, double y, const std::string& text) {
+  const double ya = st.view.YAspect;
+  const double len = static_cast<double>(text.size());
+  return 28 * ya < y && y < 349 * ya && 8 * len + 8 < x && x < 632;
+}
+
 void DrawMapLabel(Station& st, double x, double y, const std::string& text, int shift) {
-  std::string t = text;
-  if (!t.empty() && t[0] == '$') {
-    // "$" + symbol + colour digit (0-9, A-F) puts a symbol on the point
-    const char sym = At(t, 2);
-    const char cc = At(t, 3);
-    int colour = cc < 'A' ? static_cast<int>(Val(std::string(1, cc))) : cc - 55;
-    if (colour < 0 || colour > 15) colour = 15;
-    DrawSymbol(st, sym, x, y, colour);
-    t = Mid(t, 4);
-  }
+  const std::string t = LabelSymbol(st, x, y, text);
+  if (!LabelOnScreen(st, x, y, t)) return;
   const double ya = st.view.YAspect;
   const double len = static_cast<double>(t.size());
-  if (!(28 * ya < y && y < 349 * ya && 8 * len + 8 < x && x < 632)) return;
   st.At(static_cast<int>(Cint(y / (14 * ya) - shift)), static_cast<int>(Cint(x / 8 - len)), t);
 }
 

@@ -85,6 +85,13 @@ struct MapState {
   std::array<std::string, kCapGridSize> CapGrid;
   // Set by a load that had to drop part of its file; shown once the map is up.
   std::string LoadNotice;
+  // Whose label each text cell of the map holds (0: none), so that no label
+  // is written over another; cleared with every redraw.
+  std::array<uint32_t, 25 * 80> LabelCells{};
+  // A map file that is empty, binary or cut short: named on row 1 once the
+  // map is up; each is said on stderr once.
+  std::string FileNotice;
+  std::vector<std::string> FaultsSaid;
 };
 
 }  // namespace trov

@@ -7,6 +7,7 @@
 #include "core/basic.h"
 #include "core/station.h"
 #include "map/geodesy.h"
+#include "map/labels.h"
 
 namespace trov {
 
@@ -89,7 +90,9 @@ void PlotStation(Station& st, int i) {
   float y = LatToY(v, pos.lat);
   const float x0 = x, y0 = y;
   if (st.cfg.DeadReckon && cs.course != 0 && cs.speed != 0 && look.symbol != '_') {
-    float distance = cs.speed * look.reportAge;
+    // a report that carried no time is as old as its receipt
+    const bool untimed = Cols(rec, 19, 24) == "******";
+    float distance = cs.speed * (untimed ? look.receivedAge : look.reportAge);
     const Offset o = CourseOffset(v, cs.course, distance);
     s.Circle(x, y, 3, 15);
     x = LonToX(v, pos.lon - o.dLon);
@@ -127,11 +130,15 @@ void PlotStation(Station& st, int i) {
     }
   }
 
-  if (m.ShowCalls) CallLabel(st, x, y, look.symbol, look.reportAge, mark, Cols(rec, 1, 9));
+  if (m.ShowCalls) {
+    // the hooked and the tracked station are the ones the operator follows
+    const bool wins = (st.lists.Hooked && Left(rec, 10) == st.lists.HookedKey) || i == st.t.TrackIndex;
+    CallLabel(st, x, y, look.symbol, look.reportAge, mark, Cols(rec, 1, 9), wins);
+  }
 }
 
 void CallLabel(Station& st, double x, double y, char symbol, float reportAge, double mark,
-               const std::string& call) {
+               const std::string& call, bool wins) {
   const double ya = st.view.YAspect;
   if (!(8 < x && x < 616 && 14 * ya < y && y < 349 * ya)) return;
   const float range = st.view.ViewRange;
@@ -144,7 +151,19 @@ void CallLabel(Station& st, double x, double y, char symbol, float reportAge, do
   const int row = static_cast<int>(Cint(y / (14 * ya)));
   const int col = static_cast<int>(Cint(x / 8 + 3));
   const auto width = static_cast<size_t>(std::max(0.0, Cint((616 - x) / 8)));
-  st.At(row, col, Left(RTrim(call), width));
+  const std::string whole = RTrim(call);
+  const std::string right = Left(whole, width);
+  // right of the symbol (cut before the edge), else left of it, else a row
+  // above or below on either side
+  const int left = static_cast<int>(Cint(x / 8)) - static_cast<int>(whole.size());
+  PlaceLabel(st,
+             {{row, col, right},
+              {row, left, whole},
+              {row - 1, col, right},
+              {row + 1, col, right},
+              {row - 1, left, whole},
+              {row + 1, left, whole}},
+             StationLabelOwner(whole), wins);
 }
 
 void PlotAllStations(Station& st) {

@@ -32,7 +32,9 @@ void PlotStation(Station& st, int i);
 void PlotAllStations(Station& st);
 // The station PIndex.
 void PlotHooked(Station& st);
+// The call beside the symbol at (x, y), where no other label stands; one that
+// wins (the hooked or tracked station) is never left out.
 void CallLabel(Station& st, double x, double y, char symbol, float reportAge, double mark,
-               const std::string& call);
+               const std::string& call, bool wins = false);
 
 }  // namespace trov

@@ -1,6 +1,8 @@
 // The four map slots: loading a map file into one and showing the map.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "core/basic.h"
@@ -8,12 +10,14 @@
 #include "core/items.h"
 #include "core/startfail.h"
 #include "core/station.h"
+#include "lists/lists.h"
 #include "map/catalog.h"
 #include "map/cursor.h"
 #include "map/draw.h"
 #include "map/plot.h"
 #include "map/select.h"
 #include "platform/datadir.h"
+#include "platform/escapes.h"
 #include "platform/files.h"
 #include "tnc/tnc.h"
 
@@ -73,6 +77,22 @@ void ReadLabel(FileItems& in, MapSlot* slot, int j) {
 }
 }  // namespace
 
+namespace {
+// A map file that is empty, binary or cut short: its name on row 1 once the
+// map is up, and the reason on stderr (once for each file).
+void MapFileFault(Station& st, const std::string& path, const std::string& reason) {
+  auto& m = st.map;
+  const std::string word = reason.substr(0, reason.find(' '));
+  m.FileNotice = Printable(path) + " " + word;
+  if (std::find(m.FaultsSaid.begin(), m.FaultsSaid.end(), path) != m.FaultsSaid.end()) return;
+  m.FaultsSaid.push_back(path);
+  const std::string host = st.pf.files().Resolve(path);
+  const char* drawn = word == "truncated" ? "drawn as far as it goes" : "nothing of it is drawn";
+  std::fprintf(stderr, "trov: map file %s is %s; %s\n", Printable(host.empty() ? path : host).c_str(),
+               reason.c_str(), drawn);
+}
+}  // namespace
+
 void LoadMap(Station& st) {
   auto& m = st.map;
   const std::string& name = m.MapName[U(m.CurrentMap)];
@@ -83,7 +103,18 @@ void LoadMap(Station& st) {
   const std::string path = MapFilePath(name);
   st.core.ScratchFileName = path;
   int error = 0;
-  auto lines = st.pf.files().ReadLines(path, &error);
+  std::optional<std::vector<std::string>> lines;
+  TextShape shape;
+  if (auto all = st.pf.files().ReadAll(path, &error)) {
+    shape = ShapeOfText(*all);
+    if (shape.binary) {
+      // nothing in it can be taken for vectors: drawn as a missing file is
+      MapFileFault(st, path, TextFault(shape));
+      m.ShownSlot = 0;
+      return;
+    }
+    lines = SplitLines(*all);
+  }
   if (!lines) {
     // Other faults are reported by the trap; either way slot 0 is drawn and
     // the load is tried again at the next ShowMap.
@@ -118,9 +149,13 @@ void LoadMap(Station& st) {
   slot.DroppedLabels = 0;
   slot.SlotLabels = 0;
   bool labels = false;
+  bool cut = shape.endsMidLine || lines->size() < 8;
   while (!in.AtEnd()) {
     const double x = in.Number();
-    if (in.AtEnd()) break;  // a lone X at the end of the file is no record
+    if (in.AtEnd()) {
+      cut = true;  // a lone X at the end of the file is no record
+      break;
+    }
     const double v = in.Number();
     const bool attribute = Clamp16(x) == 0;
     const bool room = n < kMaxVectors;
@@ -157,6 +192,12 @@ void LoadMap(Station& st) {
   m.ShownSlot = slotIndex;
   m.NextSlot = replacing ? kMapSlots : slotIndex + 1;
 
+  if (shape.blank) {
+    MapFileFault(st, path, "empty");
+  } else if (cut) {
+    MapFileFault(st, path, lines->size() < 8 ? "truncated in its header (" + std::to_string(lines->size()) + " of 8 lines)"
+                                              : "truncated (its last record is cut short)");
+  }
   m.LoadNotice.clear();
   if (slot.DroppedVectors > 0 || slot.DroppedLabels > 0) {
     std::string what;
@@ -174,6 +215,15 @@ void ShowMap(Station& st) {
   for (int s = 0; s < kMapSlots; ++s)
     if (m.Slots[U(s)].SlotName == m.MapName[U(m.CurrentMap)]) m.ShownSlot = s;
   if (m.ShownSlot == -1) LoadMap(st);
+  // Before any map has loaded, a catalog entry whose file is missing or
+  // unreadable gives way to the next one that loads.
+  for (int i = 1; !m.MapFound && i <= m.MapCount; ++i) {
+    if (i == m.CurrentMap) continue;
+    const int tried = m.CurrentMap;
+    m.CurrentMap = i;
+    LoadMap(st);
+    if (!m.MapFound) m.CurrentMap = tried;
+  }
   if (!m.MapFound) {
     st.scr().Clear();
     st.At(1, 1, "Can't find MAPS!  Did you use PKUNZIP -d when you installed TROV???");
@@ -189,12 +239,17 @@ void ShowMap(Station& st) {
   v.CursorLon = v.ViewLon;
   DrawCursor(st);
   PlotAllStations(st);
+  ShowHookedStation(st);
   if (v.QthPending) ShowQthPrompt(st);
   if (!m.ShowAllSymbols) ShowSymbolSelection(st);
   st.ui.MsgShown = false;
   if (!m.LoadNotice.empty()) {
     st.At(25, 1, PadCut(m.LoadNotice, 80));
     m.LoadNotice.clear();
+  }
+  if (!m.FileNotice.empty()) {
+    st.At(1, 17, PadCut(m.FileNotice, 35));
+    m.FileNotice.clear();
   }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/datadir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -109,9 +111,10 @@ DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet) 
     // an existing folder of any case serves
     if (fs::is_directory(files.Resolve(sub))) continue;
     fs::create_directory(fs::path(dir) / sub, ec);
+    // the station runs without it; what would be saved there says so when it fails
     if (ec) {
-      r.error = "cannot make " + (fs::path(dir) / sub).string() + ": " + ec.message();
-      return r;
+      r.warning += (r.warning.empty() ? "" : "; ") + std::string("cannot make ") +
+                   (fs::path(dir) / sub).string() + ": " + ec.message();
     }
   }
   r.ok = true;
@@ -150,6 +153,56 @@ DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet) 
   if (!CopyFile(src / kCatalog, fs::path(dir) / kCatalog, &r.error)) return r.ok = false, r;
   r.seeded = true;
   return r;
+}
+
+namespace {
+std::string LockPath(const std::string& dir) { return dir + "/trov.lock"; }
+
+// The process that holds the lock on fd's file, 0 when none does: the
+// system's answer, else the number the holder wrote into the file.
+long LockHolder(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return 0;
+  if (fl.l_pid > 0) return fl.l_pid;
+  char buf[32] = {};
+  const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+  const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+  return pid > 0 ? pid : -1;  // held, by a process that cannot be named
+}
+}  // namespace
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool DataDirLock::Take(const std::string& dir, std::string* error) {
+  const std::string path = LockPath(dir);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    *error = "cannot lock the data directory " + dir + ": " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(fd, F_SETLK, &fl) != 0) {
+    const long pid = LockHolder(fd);
+    close(fd);
+    *error = "the data directory " + dir + " is in use by another station" +
+             (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+             "; one station per data directory";
+    return false;
+  }
+  // the number is for people and for systems that cannot name the holder
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // the lock holds all the same
+  }
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  return true;
 }
 
 std::string FileProblem(const DosFiles& files, const std::string& dosName) {

@@ -29,13 +29,32 @@ struct DataDirResult {
   bool seeded = false;       // the map set was copied in
   bool restoreMade = false;  // a RESTORE.TNC with the usual TNC settings was written
   std::string error;         // why it failed, with the path
+  std::string warning;       // a folder inside that could not be made, with its path
 };
 
-// Makes the folder (and its parents) with BAKS, HSTS and LOGS, and, when it
+// Makes the folder (and its parents) with BAKS, HSTS and LOGS (one that
+// cannot be made is a warning, not a failure), and, when it
 // has no map catalog yet, writes RESTORE.TNC and copies the map set from
 // mapSet into it. Nothing that is there already is replaced; the catalog is
 // copied last, so a folder whose copy broke off is completed at the next start.
 DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet);
+
+// One station per data directory: a lock on DIR/trov.lock held for the life
+// of the object. The system lets go of it when the process ends, however it
+// ends, so a lock left by a process that is gone never blocks.
+class DataDirLock {
+ public:
+  DataDirLock() = default;
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  // False with the reason when another process holds the folder (naming
+  // it) or the lock file cannot be made.
+  bool Take(const std::string& dir, std::string* error);
+
+ private:
+  int fd_ = -1;
+};
 
 class DosFiles;
 // "PATH: REASON" for a file of the data directory that cannot be read (the

@@ -35,13 +35,16 @@ bool Unescape(const std::string& in, std::string* out) {
   return true;
 }
 
-std::string Escape(const std::string& in) {
+namespace {
+// Bytes below blank and DEL as \xNN; with all, the bytes above DEL too and
+// the backslash left as it is.
+std::string EscapeBytes(const std::string& in, bool all) {
   std::string esc;
   for (char ch : in) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
+    if (c == '\\' && !all) {
       esc += "\\\\";
-    } else if (c < 32 || c == 127) {
+    } else if (c < 32 || c == 127 || (all && c > 127)) {
       char b[8];
       std::snprintf(b, sizeof b, "\\x%02X", c);
       esc += b;
@@ -51,5 +54,10 @@ std::string Escape(const std::string& in) {
   }
   return esc;
 }
+}  // namespace
+
+std::string Escape(const std::string& in) { return EscapeBytes(in, false); }
+
+std::string Printable(const std::string& in) { return EscapeBytes(in, true); }
 
 }  // namespace trov

@@ -23,17 +23,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// content from byte from on, written at that offset of the file.
-bool WriteAt(int fd, const std::string& content, size_t from) {
-  while (from < content.size()) {
-    const ssize_t w = pwrite(fd, content.data() + from, content.size() - from, static_cast<off_t>(from));
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return false;
-    from += static_cast<size_t>(w);
-  }
-  return true;
-}
-
 bool IsDir(const std::string& p) {
   struct stat sb {};
   return stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
@@ -250,120 +239,6 @@ bool Components(const std::string& dosName, std::vector<std::string>& parts) {
 }  // namespace
 
 struct DosFiles::Cache {
-  // What the last appends left in a few files: the next append to the same
-  // file need not read it back. Trusted only while the file on disk is the one
-  // written then, unchanged (same file, length and time).
-  // A file as it was when written: the same one, unchanged, while these hold.
-  struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    static FileId Of(const struct stat& sb) { return {sb.st_dev, sb.st_ino, sb.st_size, sb.st_mtim}; }
-    bool Is(const struct stat& sb) const {
-      return dev == sb.st_dev && ino == sb.st_ino && size == sb.st_size && mtime.tv_sec == sb.st_mtim.tv_sec &&
-             mtime.tv_nsec == sb.st_mtim.tv_nsec;
-    }
-  };
-  struct Known {
-    std::string path;
-    FileId id;
-    std::string content;
-  };
-  // What is remembered under path (one entry at most); none when nothing is.
-  const Known* KnownAt(const std::string& path) const {
-    for (const auto& k : known)
-      if (k.path == path) return &k;
-    return nullptr;
-  }
-  const std::string* KnownContent(const std::string& path, const struct stat& sb) const {
-    const Known* k = KnownAt(path);
-    return k && k->id.Is(sb) ? &k->content : nullptr;
-  }
-  bool KnowsPath(const std::string& path) const { return KnownAt(path) != nullptr; }
-  void Remember(const std::string& path, std::string content, const struct stat& sb) {
-    Forget(path);
-    // a log of a minute is small; anything larger is read again when needed
-    if (content.size() > kMaxKnownBytes) return;
-    if (known.size() >= kMaxKnown) known.erase(known.begin());  // the logs of different folders take turns
-    known.push_back({path, FileId::Of(sb), std::move(content)});
-  }
-  void Forget(const std::string& path) {
-    if (const Known* k = KnownAt(path)) known.erase(known.begin() + (k - known.data()));
-  }
-
-  // One spare file per log folder, holding an earlier version of the log
-  // last grown there. A log that grows is written into the spare (only the
-  // missing tail, when the spare holds an earlier version of it) and the two
-  // names swap at once: the log's name always stands for a complete version,
-  // and no file is created or deleted. A new log makes no copy: most are never
-  // written to again under the same name.
-  struct Spare {
-    std::string dir;
-    std::string of;  // the log it holds an earlier version of; empty: not known
-    FileId id;
-    std::string Path() const { return dir + "/spare.tmp~"; }
-  };
-  Spare* SpareIn(const std::string& dir) {
-    for (auto& sp : spares)
-      if (sp.dir == dir) return &sp;
-    return nullptr;
-  }
-  // The folder's spare, taken on now if there is room to keep track of it
-  // (one left untracked would never be removed).
-  Spare* SpareFor(const std::string& dir) {
-    if (Spare* sp = SpareIn(dir)) return sp;
-    if (noSpares || spares.size() >= kMaxSpares) return nullptr;
-    spares.push_back({dir, {}, {}});
-    return &spares.back();
-  }
-  // Grows the log at p (now as sb says) to whole through its folder's spare,
-  // then swaps the two names.
-  bool Grow(Spare& sp, const std::string& p, const struct stat& sb, const std::string& whole,
-            struct stat* written) {
-    const bool earlier = sp.of == p && sp.id.size <= static_cast<off_t>(whole.size());
-    const std::string path = sp.Path();
-    // not a pipe's or a device's open that waits, whatever others left under the name
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) return false;
-    struct stat now {};
-    bool ok = fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && (!earlier || sp.id.Is(now));
-    // Written over in place and only cut where it was longer: freeing its
-    // blocks each time would cost more than writing them (and a discard on
-    // some disks).
-    ok = ok && WriteAt(fd, whole, earlier ? static_cast<size_t>(sp.id.size) : 0);
-    if (ok && now.st_size > static_cast<off_t>(whole.size()))
-      ok = ftruncate(fd, static_cast<off_t>(whole.size())) == 0;
-    if (ok && fstat(fd, written) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, p.c_str(), RENAME_EXCHANGE) != 0) {
-      if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) noSpares = true;  // a file system without the swap
-      ok = false;
-    }
-    if (!ok) return false;
-    // the spare's name now holds the version the log had
-    sp.of = p;
-    sp.id = FileId::Of(sb);
-    return true;
-  }
-  // What the spare holds is not known any more; the name stays ours.
-  void DropSpare(const std::string& dir) {
-    if (Spare* sp = SpareIn(dir)) sp->of.clear();
-  }
-  Cache() = default;
-  Cache(const Cache&) = delete;
-  Cache& operator=(const Cache&) = delete;
-  ~Cache() {
-    // the spares only serve this run's appends
-    for (const auto& sp : spares) unlink(sp.Path().c_str());
-  }
-
-  static constexpr size_t kMaxKnown = 4;
-  static constexpr size_t kMaxKnownBytes = 256 * 1024;
-  static constexpr size_t kMaxSpares = 4;
-  std::vector<Known> known;
-  std::vector<Spare> spares;
-  bool noSpares = false;
   FolderNames folders;
 };
 
@@ -427,23 +302,56 @@ std::optional<std::vector<std::string>> DosFiles::ReadLines(const std::string& d
                                                             int* error) const {
   auto all = ReadAll(dosName, error);
   if (!all) return std::nullopt;
+  return SplitLines(*all);
+}
+
+std::vector<std::string> SplitLines(const std::string& s, bool eofMark) {
   std::vector<std::string> lines;
   std::string cur;
-  const std::string& s = *all;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(cur);
       cur.clear();
       if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else if (c == 26) {
-      break;  // DOS end-of-file mark
+    } else if (c == kDosEof && eofMark) {
+      break;
     } else {
       cur += c;
     }
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+TextShape ShapeOfText(const std::string& s) {
+  TextShape t;
+  const size_t end = std::min(s.find(kDosEof), s.size());
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\n' || c == '\r') {
+      if (c == '\n' || i + 1 >= end || s[i + 1] != '\n') ++t.lines;
+      continue;
+    }
+    if (!t.binary && (c < 32 || c == 127) && c != '\t') {
+      t.binary = true;
+      t.binaryAt = i;
+      t.binaryByte = c;
+    }
+    if (c != ' ' && c != '\t') t.blank = false;
+  }
+  t.endsMidLine = end > 0 && s[end - 1] != '\n' && s[end - 1] != '\r';
+  if (t.endsMidLine) ++t.lines;
+  return t;
+}
+
+std::string TextFault(const TextShape& t) {
+  if (t.binary) {
+    char b[80];
+    std::snprintf(b, sizeof b, "binary (byte 0x%02X at offset %zu)", t.binaryByte, t.binaryAt);
+    return b;
+  }
+  return t.blank ? "empty" : "";
 }
 
 namespace {
@@ -460,26 +368,9 @@ bool WriteFully(int fd, const std::string& content) {
   return true;
 }
 
-// The whole file through a temporary name and a rename; *written (if given)
-// describes the file as written.
-bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable,
-                           struct stat* written = nullptr) {
-  std::string tmp = p + ".tmp~";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
-    return false;
-  }
-  bool ok = WriteFully(fd, content);
-  if (ok && durable && fsync(fd) != 0) ok = false;
-  if (ok && written && fstat(fd, written) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
-    unlink(tmp.c_str());
-    if (error) *error = err::kDeviceIo;
-    return false;
-  }
-  return true;
+// A temporary name beside p that no other process uses.
+std::string TemporaryName(const std::string& p) {
+  return p + "." + std::to_string(getpid()) + ".tmp~";
 }
 
 std::string DirOf(const std::string& p) {
@@ -487,19 +378,79 @@ std::string DirOf(const std::string& p) {
   return k == std::string::npos ? std::string(".") : p.substr(0, k);
 }
 
+// Names the unnamed file open at fd as path.
+bool LinkUnnamed(int fd, const std::string& path) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The whole file through a temporary name and a rename. Where the system
+// can, the file has no name at all until it is written; whatever fails on
+// the way (a full disk, a file-size limit) takes the temporary file with
+// it, so a failed save never keeps the disk full.
+bool WriteThroughTemporary(const std::string& p, const std::string& content, int* error, bool durable) {
+  const std::string tmp = TemporaryName(p);
+  int fd = open(DirOf(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+    return false;
+  }
+  bool named = !unnamed;
+  bool ok = WriteFully(fd, content);
+  if (ok && durable && fsync(fd) != 0) ok = false;
+  if (ok && unnamed) {
+    unlink(tmp.c_str());  // a name of this process left by an earlier run that was killed
+    ok = named = LinkUnnamed(fd, tmp);
+  }
+  if (close(fd) != 0) ok = false;
+  if (!ok || rename(tmp.c_str(), p.c_str()) != 0) {
+    if (named) unlink(tmp.c_str());
+    if (error) *error = err::kDeviceIo;
+    return false;
+  }
+  return true;
+}
+
 // A file under a name its folder does not have: written without a name, then
-// named at once, so the name never stands for a part of it. false when the
-// system cannot (the caller then goes through a temporary name).
-bool WriteUnderNewName(const std::string& p, const std::string& content, struct stat* written) {
+// named at once, so the name never stands for a part of it and a failed
+// write leaves nothing behind. False when it was not made; *tried tells
+// whether the system could try at all (else the caller writes another way).
+bool WriteUnderNewName(const std::string& p, const std::string& content, bool* tried) {
   const int fd = open(DirOf(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  *tried = fd >= 0;
   if (fd < 0) return false;
-  bool ok = WriteFully(fd, content) && fstat(fd, written) == 0;
+  bool ok = WriteFully(fd, content);
   if (ok) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    ok = linkat(AT_FDCWD, self, AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    ok = LinkUnnamed(fd, p);
+    // someone made the name meanwhile: the caller appends to theirs
+    if (!ok && errno == EEXIST) *tried = false;
   }
   close(fd);
+  return ok;
+}
+
+// content behind what the file at p holds, in one write; a write that fails
+// part way is cut off again, so the file keeps exactly what it held.
+bool AppendInPlace(const std::string& p, const std::string& content, bool isNew, int* error) {
+  // not a pipe's or a device's open that waits, whatever others left under the name
+  const int fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    if (error) *error = errno == ENOENT ? err::kPathNotFound : err::kBadFileName;
+    return false;
+  }
+  struct stat sb {};
+  if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    close(fd);
+    if (error) *error = err::kBadFileName;
+    return false;
+  }
+  bool ok = WriteFully(fd, content);
+  if (!ok && ftruncate(fd, sb.st_size) == 0 && isNew && sb.st_size == 0) unlink(p.c_str());
+  if (close(fd) != 0) ok = false;
+  if (!ok && error) *error = err::kDeviceIo;
   return ok;
 }
 
@@ -518,80 +469,35 @@ bool DosFiles::WriteAtomic(const std::string& dosName, const std::string& conten
 
 bool DosFiles::Append(const std::string& dosName, const std::string& content, int* error) const {
   Cache& c = cache();
-  // A file remembered under its name exactly as written is the one the name
-  // resolves to while it is there, so the folders need not be looked through.
+  // A new log's name: the folder's listing says the folder lacks it, and
+  // looking the name up on the disk (a search of the folder) is left out.
   std::string p;
   std::vector<std::string> parts;
+  bool lacking = false;
   if (Components(dosName, parts)) {
     p = root_.empty() ? "." : root_;
     for (const auto& part : parts) p += "/" + part;
+    lacking = c.folders.SurelyLacks(DirOf(p), parts.back());
   }
-  struct stat sb {};
-  const std::string* known = nullptr;
-  bool exists = false, lacking = false;
-  if (!p.empty()) {
-    // A new log's name: the folder's listing says the folder lacks it, and
-    // looking the name up on the disk (a search of the folder) is left out.
-    if (!c.KnowsPath(p)) lacking = c.folders.SurelyLacks(DirOf(p), parts.back());
-    if (!lacking && stat(p.c_str(), &sb) == 0) {
-      known = c.KnownContent(p, sb);
-      exists = known != nullptr;
-    }
-  }
-  if (!known && !lacking) {
+  bool exists = !lacking;
+  if (!lacking) {
     int e = 0;
-    bool found = true;
-    p = Resolve(dosName, &e, &found);
+    p = Resolve(dosName, &e, &exists);
     if (p.empty()) {
       if (error) *error = e;
       return false;
     }
-    // a name the folder does not have needs no further look
-    exists = found && stat(p.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode);
-    if (exists) known = c.KnownContent(p, sb);
   }
-  // The whole file is replaced at once, so a kill leaves the old version or
-  // the new one, never a part; the old one is kept safe on the disk first.
-  std::string whole;
-  bool durable = false;
-  if (known) {
-    whole.reserve(known->size() + content.size());
-    whole.append(*known).append(content);
-    durable = true;
-  } else if (exists) {
-    int e = 0;
-    if (auto old = ReadAll(dosName, &e)) {
-      whole = std::move(*old);
-      whole += content;
-      durable = true;
-    } else {
-      whole = content;  // unreadable: replaced by the new content alone
+  // Only what is added is written: the log never is rewritten whole.
+  if (!exists) {
+    bool tried = false;
+    if (WriteUnderNewName(p, content, &tried)) return true;
+    if (tried) {
+      if (error) *error = err::kDeviceIo;
+      return false;
     }
-  } else {
-    whole = content;
   }
-  struct stat written {};
-  const std::string dir = DirOf(p);
-  // Through the spare nothing is synced, as for a new log: a kill leaves the
-  // old version or the new one, but what the last half minute or so wrote
-  // waits in memory for the system to put it on the disk.
-  if (Cache::Spare* sp = known ? c.SpareFor(dir) : nullptr) {
-    if (c.Grow(*sp, p, sb, whole, &written)) {
-      c.Remember(p, std::move(whole), written);
-      return true;
-    }
-    c.DropSpare(dir);
-  }
-  if (!exists && WriteUnderNewName(p, whole, &written)) {
-    c.Remember(p, std::move(whole), written);
-    return true;
-  }
-  if (!WriteThroughTemporary(p, whole, error, durable, &written)) {
-    c.Forget(p);
-    return false;
-  }
-  c.Remember(p, std::move(whole), written);
-  return true;
+  return AppendInPlace(p, content, !exists, error);
 }
 
 bool DosFiles::Delete(const std::string& dosName) const {

@@ -1,7 +1,7 @@
 // DOS file names mapped into the data directory. "\CFIG504.TRV" and
 // "BAKS\X.BK" resolve below the data directory; existing names match without
 // regard to case. Files that hold state are written whole to a temporary name
-// and renamed, so a failed write keeps the old copy.
+// and renamed, so a failed write keeps the old copy; logs grow by appends.
 #pragma once
 
 #include <memory>
@@ -41,18 +41,16 @@ class DosFiles {
   std::optional<std::vector<std::string>> ReadLines(const std::string& dosName,
                                                     int* error = nullptr) const;
   std::optional<std::string> ReadAll(const std::string& dosName, int* error = nullptr) const;
-  // Writes the whole file through a temporary name and a rename. Durable
-  // writes also wait until the data is on the disk (configuration, backups);
-  // logs under new names skip that wait.
+  // Writes the whole file through a temporary name (unique to the process)
+  // and a rename. Durable writes also wait until the data is on the disk
+  // (configuration, backups); logs under new names skip that wait. A write
+  // that fails removes its temporary file.
   bool WriteAtomic(const std::string& dosName, const std::string& content, int* error = nullptr,
                    bool durable = true) const;
-  // Adds content behind what the file holds; a kill leaves the old or the new
-  // version and never a part. A new file is written unnamed and then named; a
-  // file that grows again is brought up to date in its folder's spare
-  // ("spare.tmp~", an earlier version of it) and the two names are swapped at
-  // once. What it held is remembered from the last append, so it is not read
-  // back while the file on disk is still the one written then; anything else
-  // goes whole through a temporary name as WriteAtomic does.
+  // Adds content behind what the file holds, writing only what is added. What
+  // the file held before is never touched; an append that fails part way (a
+  // full disk) is cut off again. A new file is written unnamed and then
+  // named, so its name never stands for a part of it.
   bool Append(const std::string& dosName, const std::string& content, int* error = nullptr) const;
   bool Delete(const std::string& dosName) const;
   bool Rename(const std::string& fromDos, const std::string& toDos) const;
@@ -63,11 +61,29 @@ class DosFiles {
  private:
   // Resolve telling also whether the last name was found on disk.
   std::string Resolve(const std::string& dosName, int* error, bool* found) const;
-  struct Cache;  // handles kept open for appends, folder listings
+  struct Cache;  // folder listings
   Cache& cache() const;
   std::string root_;
   mutable std::shared_ptr<Cache> cache_;
 };
+
+// The DOS end-of-file mark: nothing after it belongs to a text file.
+constexpr char kDosEof = 26;
+// Text split at CR LF / LF / CR, up to a DOS end-of-file mark (unless
+// eofMark is false: then the mark is a byte like any other).
+std::vector<std::string> SplitLines(const std::string& content, bool eofMark = true);
+// What a file that should be text lines looks like, up to the end-of-file mark.
+struct TextShape {
+  bool blank = true;         // nothing but blanks and line ends (or nothing at all)
+  bool binary = false;       // a control byte no text file holds
+  size_t binaryAt = 0;       // its offset
+  unsigned char binaryByte = 0;
+  bool endsMidLine = false;  // the last line has no line end: cut short
+  size_t lines = 0;
+};
+TextShape ShapeOfText(const std::string& content);
+// "empty", "binary (byte 0x01 at offset 7)", or empty when neither.
+std::string TextFault(const TextShape& t);
 
 // Matches a name against a DOS wildcard ("*.BK", "TK??????.HST"), ignoring case.
 bool DosWildcardMatch(const std::string& pattern, const std::string& name);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/time.h>
 
@@ -110,6 +112,39 @@ std::vector<Tone> Platform::TakeTones() {
   std::vector<Tone> t;
   t.swap(tones_);
   return t;
+}
+
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int signo) {
+  if (gStopSignal == 0) gStopSignal = signo;
+}
+}  // namespace
+
+void InstallStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // calls in progress go on; the waits look at the flag
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+    // one the station was started to ignore (nohup, a background job) stays ignored
+    struct sigaction old {};
+    if (s != SIGTERM && sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &sa, nullptr);
+  }
+}
+
+int StopSignal() { return gStopSignal; }
+
+void NoteStopSignal(int signo) { OnStopSignal(signo); }
+
+std::string SignalName(int signo) {
+  switch (signo) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signo);
+  }
 }
 
 void Platform::WatchPort(SerialPort* p) {

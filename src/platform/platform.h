@@ -87,6 +87,18 @@ struct Tone {
   double ticks;
 };
 
+// SIGTERM, SIGINT and SIGHUP ask the station to end. The handler only notes
+// the signal; every wait returns on it and Running() turns false, so the
+// station ends as soon as what it is doing lets go, and saves on the way.
+// SIGINT and SIGHUP stay ignored when the station was started so (nohup).
+void InstallStopSignals();
+// The signal that asked the station to end, 0 while none has.
+int StopSignal();
+// What the handler does (a script stands for a signal with it).
+void NoteStopSignal(int signo);
+// "SIGTERM" for SIGTERM and so on.
+std::string SignalName(int signo);
+
 // What the station asks of its surroundings.
 class Platform {
  public:
@@ -125,8 +137,13 @@ class Platform {
   // Ports the waits should watch.
   void WatchPort(SerialPort* p);
   void UnwatchPort(SerialPort* p);
-  // True while the program should go on (a window closed twice ends it).
-  virtual bool Running() const { return true; }
+  // True while the program should go on (a window closed twice ends it, and
+  // so does a signal asking the station to end, until the station begins to).
+  virtual bool Running() const { return !StopAsked(); }
+  // A stop signal came and the station has not begun to end on it.
+  bool StopAsked() const { return StopSignal() != 0 && !stopping_; }
+  // The station is ending on the signal: the waits of its last steps run.
+  void BeginStop() { stopping_ = true; }
   // The operator asked to close the window: the station quits as Q does.
   // Waits for a key or an answer give up while the request stands.
   void RequestClose() { closeRequested_ = true; }
@@ -149,6 +166,7 @@ class Platform {
   std::deque<Key> keys_;
   std::deque<Pointer> pointer_;
   bool closeRequested_ = false;
+  bool stopping_ = false;
   std::vector<Tone> tones_;
   std::vector<SerialPort*> watched_;
   std::mt19937 rng_{std::random_device{}()};

@@ -249,6 +249,9 @@ bool SdlPlatform::Init(std::string* error) {
   std::signal(SIGUSR1, AskSnapshot);  // before the window can be found
   sdl_ = LoadSdl(error);
   if (!sdl_) return false;
+  // SIGINT and SIGTERM are the station's own (they save and end it), not a
+  // close of the window
+  sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   auto env = [](const char* name) {
     const char* v = std::getenv(name);
     return std::string(v ? v : "");
@@ -550,7 +553,7 @@ void SdlPlatform::Wait(double maxSeconds) {
     PumpEvents();
     if (dirty_ || screen_.Generation() != shownGeneration_) Present();
     WriteAskedSnapshots();
-    if (closed_ || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
+    if (closed_ || StopAsked() || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -

@@ -32,7 +32,7 @@ class SdlPlatform : public Platform {
   bool DisplayFailed() const { return displayFailed_; }
 
   void Wait(double maxSeconds) override;
-  bool Running() const override { return !closed_; }
+  bool Running() const override { return !closed_ && !StopAsked(); }
   bool Headless() const override { return false; }
   void Sound(double frequency, double ticks) override;
 

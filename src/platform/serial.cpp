@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 #include "platform/gpsd_port.h"
+#include "platform/port_kinds.h"
 #include "platform/simtnc.h"
 #include "tnc/feed_port.h"
 #include "tnc/kiss_port.h"
@@ -318,6 +319,7 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
 
 std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error) {
+  if (const PortKind* kind = FindPortKind(target)) return kind->open(target, baud, bufferSize, clock, error);
   if (target.rfind("kiss:", 0) == 0 || target.rfind("kiss-tcp:", 0) == 0)
     return OpenKissPort(target, baud, bufferSize, clock, error);
   if (target.rfind("tcp:", 0) == 0 && target.find(',') != std::string::npos)

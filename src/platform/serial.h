@@ -117,7 +117,9 @@ class PipePort : public SerialPort {
 
 // Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
 // "sim:FILE" (the simulated TNC), "kiss:DEVICE[,baud]", "kiss-tcp:HOST:PORT"
-// or "tcp:HOST:PORT,login=TEXT[,tx]" (a network feed). Returns null and sets error when it cannot.
+// or "tcp:HOST:PORT,login=TEXT[,tx]" (a network feed), or a kind registered
+// in port_kinds.h ("audio:", "wav:", "wav-out:": the sound-card modem).
+// Returns null and sets error when it cannot.
 std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error);
 

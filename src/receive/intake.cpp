@@ -1,5 +1,6 @@
 #include "receive/intake.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/basic.h"
@@ -7,9 +8,12 @@
 #include "files/logs.h"
 #include "instruments/instruments.h"
 #include "lists/lists.h"
+#include "map/geodesy.h"
+#include "receive/forms.h"
 #include "receive/messages.h"
 #include "receive/queries.h"
 #include "receive/report.h"
+#include "receive/weather_report.h"
 #include "tnc/terminal.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
@@ -102,6 +106,36 @@ size_t HeaderGt(std::string_view line) {
   return InstrChar(4, line, '>');
 }
 
+// The destination call: after the ">" up to the path or the colon, without its SSID.
+std::string_view DestCall(std::string_view line, size_t gt, size_t infoPos) {
+  const size_t from = gt < line.size() ? gt : line.size();  // 0-based start of the call
+  size_t end = from;
+  const size_t limit = infoPos > 0 ? infoPos - 1 : line.size();
+  while (end < limit && line[end] != ',' && line[end] != ':' && line[end] != '-' && line[end] != '>') ++end;
+  return line.substr(from, end - from);
+}
+
+// A call, a path or a destination holds only printable bytes.
+bool PrintableHeader(std::string_view header) {
+  // eight bytes at a time: a byte below 32 borrows into its top bit, one of
+  // 127 or more has it set or sets it when 1 is added
+  constexpr uint64_t k01 = 0x0101010101010101ULL, k20 = 0x2020202020202020ULL, k80 = 0x8080808080808080ULL;
+  const char* p = header.data();
+  const size_t n = header.size();
+  uint64_t bad = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    bad |= (((w - k20) & ~w) | w | (w + k01)) & k80;
+  }
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    bad |= static_cast<uint64_t>(b < 32 || b > 126);
+  }
+  return bad == 0;
+}
+
 // The header checks; false (with the label set) when the line is not taken.
 bool CheckHeader(Station& st) {
   auto& rx = st.rx;
@@ -126,6 +160,12 @@ bool CheckHeader(Station& st) {
     AssignLiteral(rx.RxLabel, "Hdr?");
     return false;
   }
+  // no control byte may reach a call, a list or a file
+  // (without a colon the calls are the source and the class after it)
+  if (!PrintableHeader(LeftView(line, rx.InfoPos > 0 ? U(rx.InfoPos) - 1 : gt + 2))) {
+    AssignLiteral(rx.RxLabel, "Hdr?");
+    return false;
+  }
   size_t dest = gt;
   if (st.cfg.TncIsAEA) {
     // the AEA header lists the digipeaters before the destination
@@ -136,11 +176,19 @@ bool CheckHeader(Station& st) {
     }
   }
   rx.ToClass.Set(MidView(line, dest + 1, 2));
+  rx.DestAt = dest;
   const std::string_view info =
       U(rx.InfoPos) < line.size() ? std::string_view(line).substr(U(rx.InfoPos)) : std::string_view();
   bool accept = MidView(line, dest + 1, 4) == "DGPS" && DgpsPacket(st, info);
   accept = accept || AcceptedClass(rx.ToClass) || !st.cfg.OtherPktsBeaconsOnly ||
            (info.size() == 14 && (info[0] == '*' || info[0] == '#'));
+  if (!accept && At(line, dest + 1) == 'A') {
+    // today's stations: a software identifier, or a position in the destination
+    const std::string_view call = DestCall(line, dest, U(rx.InfoPos));
+    accept = SoftwareIdentifier(call) || CarriesPosition(call, info);
+  } else if (!accept) {
+    accept = CarriesPosition(DestCall(line, dest, U(rx.InfoPos)), info);
+  }
   if (!accept) AssignLiteral(rx.RxLabel, "To?:");
   return accept;
 }
@@ -168,15 +216,221 @@ void StoreText(Station& st) {
   if (!isId || !rx.SameText) ShowUpdatedEntry(st, "Bcn");
 }
 
+// The reason a position was refused, on the status row and row 24, after
+// the line's text has been stored.
+void ShowRefusal(Station& st) {
+  auto& rx = st.rx;
+  if (!rx.RefusedLabel) return;
+  rx.RxLabel.assign(rx.RefusedLabel);
+  if (Equals(st.ui.CurrentScreen, "VIEW")) return;
+  std::string text = "Not placed: ";
+  text += std::string_view(rx.FromCall);
+  text += " - ";
+  text += rx.RefusedWhy;
+  st.At(24, 1, PadCut(text, 79));
+  st.RowFrame(24, 24, 12);
+}
+
+// A field that placed nothing: a query, or the sender's text.
+void TextStep(Station& st, size_t infoCol) {
+  auto& rx = st.rx;
+  if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
+  if (!HandleQuery(st)) StoreText(st);
+  ShowRefusal(st);
+}
+
+void DaysOfMonths(Station& st) {
+  auto& rx = st.rx;
+  if (rx.HeardForDay == st.core.Day) return;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int y = st.pf.clock().Year(), m = st.pf.clock().Month();
+  auto days = [](int year, int month) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[(month + 11) % 12];
+  };
+  rx.Heard.daysInMonth = days(y, m);
+  rx.Heard.daysInPrevMonth = m == 1 ? 31 : days(y, m - 1);
+  rx.HeardForDay = st.core.Day;
+}
+
+const HeardTime& HeardNow(Station& st) {
+  DaysOfMonths(st);
+  HeardTime& h = st.rx.Heard;
+  h.day = st.core.Day;
+  h.hour = st.core.Hour;
+  h.minute = st.core.Minute;
+  h.utcOffset = st.cfg.UtcOffset;
+  return h;
+}
+
+void PutNumber3(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 100 % 10);
+  p[1] = static_cast<char>('0' + v / 10 % 10);
+  p[2] = static_cast<char>('0' + v % 10);
+}
+
+// NewRec from a decoded report: key, time heard, columns 18-44 as decoded,
+// course and speed at 45-51 when the report had them, then the comment.
+void BuildRecord(Station& st, std::string_view key, const Decoded& d, std::string_view comment) {
+  std::string& r = st.t.NewRec;
+  BlankTo(r, kPRecLen);
+  char* p = r.data();
+  MoveBytes(p, key.data(), key.size() < 10 ? key.size() : 10);
+  MoveBytes(p + 10, st.core.TimeStampSp.data(), 7);
+  p[17] = d.type;
+  std::memcpy(p + 18, d.entered, 6);
+  p[24] = '/';
+  std::memcpy(p + 25, d.lat, 8);
+  p[33] = d.table;
+  std::memcpy(p + 34, d.lon, 9);
+  p[43] = d.symbol;
+  size_t at = 44;
+  if (d.hasCourse) {
+    PutNumber3(p + 44, d.course);
+    p[47] = '/';
+    PutNumber3(p + 48, d.speed);
+    // a blank between the speed and the comment, but weather fields follow the wind at once
+    at = !comment.empty() && (d.symbol != '_' || d.blankAfterCourse) ? 52 : 51;
+  }
+  const size_t n = comment.size() < kPRecLen - at ? comment.size() : kPRecLen - at;
+  MoveBytes(p + at, comment.data(), n);
+}
+
+void Emergency(Station& st) {
+  st.rx.EmergencyFrom.assign(std::string_view(st.rx.FromCall));
+}
+
+void HandleLine(Station& st);
+
+// A line in one of today's forms, decoded: the sender's bookkeeping, then
+// the record or the text.
+void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  // a kill of an object does not enter its reporter, as in the old form
+  const int li = FindL(t, rx.FromKey);
+  if (!(li < 0 && d.kind == FormKind::kObject && d.killed)) {
+    if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
+    PadCutTo(t.LHeader[U(t.LIndex)], LeftView(rx.RxLine, U(rx.InfoPos)), kHeaderLen);
+    if (t.LIndex > 0) CountHeard(t, t.LIndex);
+  }
+  AssignLiteral(rx.RxLabel, "TRV:");
+  rx.SameText = false;
+  // a record is built whole; anything else leaves it blank
+  if (d.kind != FormKind::kPosition && d.kind != FormKind::kObject) BlankTo(t.NewRec, kPRecLen);
+  auto prefixFromRecord = [&] {
+    rx.CommentPrefix.Set(MidView(t.NewRec, 18, 7));
+    rx.CommentPrefix.Append('/');
+  };
+  switch (d.kind) {
+    case FormKind::kRefused:
+      rx.RefusedLabel = d.label;
+      rx.RefusedWhy = d.why;
+      break;
+    case FormKind::kPosition: {
+      std::string_view comment = d.comment, latest = d.type == '!' ? d.latestComment : d.comment;
+      if (d.message) {
+        // the message code stays with the station, in its comment
+        rx.CommentBuf.assign(d.message);
+        if (!d.comment.empty() && d.comment[0] != ' ') rx.CommentBuf += ' ';
+        rx.CommentBuf += d.comment;
+        comment = latest = rx.CommentBuf;
+      }
+      BuildRecord(st, rx.FromKey, d, comment);
+      if (d.type == '!') {
+        rx.CommentPrefix.clear();
+      } else {
+        prefixFromRecord();
+      }
+      if (d.emergency) Emergency(st);
+      if (StoreReportAs(st, d.type, latest)) {
+        ViewBar(st, 14);
+        return;
+      }
+      break;
+    }
+    case FormKind::kObject: {
+      PadCutTo(rx.FromKey, d.name, 10);
+      BuildRecord(st, rx.FromKey, d, d.comment);
+      // the reporter, as the old objects show it: the last three characters of its call
+      const std::string_view call = rx.FromCall;
+      char reporter[5] = {'<', ' ', ' ', ' ', '>'};
+      for (size_t j = 0; j < 3; ++j)
+        if (call.size() + j >= 3) reporter[1 + j] = call[call.size() + j - 3];
+      PutCols(t.NewRec, 76, std::string_view(reporter, 5));
+      prefixFromRecord();
+      rx.CommentBuf.assign(MidView(t.NewRec, d.hasCourse ? 53 : 45));
+      if (StoreReportAs(st, d.type, rx.CommentBuf)) {
+        ViewBar(st, 14);
+        return;
+      }
+      break;
+    }
+    case FormKind::kStatus:
+      if (!d.grid.empty()) {
+        // placed at its square the way grid reports are, with its own symbol
+        std::string locator = "[";
+        locator += d.grid;
+        for (size_t k = 5; k < locator.size(); ++k) locator[k] = static_cast<char>(std::tolower(locator[k]));
+        locator += ']';
+        const GridReport g = GridReportToPosition(locator, 1, std::string(LeftView(rx.FromKey, 9)));
+        if (g.ok && g.position.size() == 19) {
+          PadCutJoinTo(t.NewRec, kPRecLen,
+                       {rx.FromKey, st.core.TimeStampSp, PadCut(locator, 8), std::string_view(g.position).substr(1),
+                        std::string_view(&d.symbol, 1), d.text});
+          t.NewRec[33] = d.table;
+          rx.CommentPrefix.clear();
+          StoreReportAs(st, ' ', d.text);
+          BlankTo(t.NewRec, kPRecLen);
+        }
+      }
+      AssignTo(rx.InfoText, d.text);
+      rx.InfoTextSet = true;
+      break;
+    case FormKind::kThirdParty: {
+      // the inner line as if heard from its sender, over its own path
+      const std::string inner(d.text);
+      ++rx.Depth;
+      rx.RxLine = inner;
+      HandleLine(st);
+      --rx.Depth;
+      return;
+    }
+    case FormKind::kNone:
+      break;
+  }
+  TextStep(st, infoCol);
+}
+
 // Everything after the header checks of an accepted line.
 void Dispatch(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   // the call as it stands in the line: the copy just made is not read back
   KeysTo(rx.FromKey, rx.SenderKey, rx.RxLine, rx.FromCall.size());
+  const size_t infoStart = U(rx.InfoPos);
+  if (infoStart < rx.RxLine.size()) {
+    const std::string_view info = std::string_view(rx.RxLine).substr(infoStart);
+    const char c = info[0];
+    // grid squares and compact weather keep the old reading
+    const bool oldForm = (c == '@' && (At(info, 8) == ']' || At(info, 6) == ']')) ||
+                         ((c == '@' || c == '/') && info.size() == 14) || (c == '}' && rx.Depth > 0);
+    if (FormDecoder decode = oldForm ? nullptr : FormFor(static_cast<unsigned char>(c))) {
+      // only the forms whose position the destination carries read it
+      const bool destForm = c == '`' || c == '\'' || c == 0x1C || c == 0x1D;
+      const std::string_view dest = destForm ? DestCall(rx.RxLine, rx.DestAt, infoStart) : std::string_view();
+      const Decoded d = decode(PacketView{dest, info}, HeardNow(st));
+      if (d.kind != FormKind::kNone) {
+        StoreToday(st, d, infoStart + 1);
+        return;
+      }
+    }
+  }
   const size_t c10 = U(rx.InfoPos) + 10;
-  if (At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
-  const char tenth = At(rx.RxLine, c10);
+  // in today's message form the tenth byte belongs to the addressee
+  const bool todaysMsg = IsTodaysMessage(MidView(rx.RxLine, U(rx.InfoPos) + 1, 11));
+  if (!todaysMsg && At(rx.RxLine, c10) == '_' && c10 <= rx.RxLine.size()) rx.RxLine[c10 - 1] = '-';
+  const char tenth = todaysMsg ? ':' : At(rx.RxLine, c10);
   const int li = FindL(t, rx.FromKey);
   if (!(li < 0 && tenth == '-')) {
     if (li < 0) AddL(t, rx.FromKey, st.core.TimeStampSp, &rx.RxLabel);
@@ -206,13 +460,12 @@ void Dispatch(Station& st) {
   rx.SameText = false;
   BlankTo(t.NewRec, kPRecLen);
   if (c == '[' || c == '@') DecodeGridSquare(st);
+  if (c == '_') StoreWxReport(st);
   if (DecodeTimeStamped(st) || DecodeEmbedded(st)) {
     ViewBar(st, 14);
     return;
   }
-  if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
-  if (HandleQuery(st)) return;
-  StoreText(st);
+  TextStep(st, infoCol);
 }
 }  // namespace
 
@@ -222,10 +475,9 @@ void StatusRowLine(Station& st, const std::string& line) {
   st.scr().WriteAt(25, 5, Left(line, 75));
 }
 
-void HandleTncLine(Station& st, const std::string& raw) {
-  auto& rx = st.rx;
+namespace {
+void ResetLine(RxState& rx) {
   AssignLiteral(rx.RxLabel, "Hrd:");
-  rx.RxLine = raw;
   rx.FromLen = 0;
   rx.FromCall.clear();
   rx.ToClass.clear();
@@ -237,27 +489,57 @@ void HandleTncLine(Station& st, const std::string& raw) {
   rx.NoComment = false;
   rx.TypeTaken = true;
   rx.CommentPrefix.clear();
+  rx.RefusedLabel = nullptr;
+  rx.RefusedWhy = nullptr;
+  rx.DestAt = 0;
+}
+
+// Over the limits: an information field of more than 256 bytes, or a header
+// longer than any path can make it.
+bool TooLong(std::string_view line) {
+  if (line.size() <= 128) return false;
+  const size_t colon = line.size() > 6 ? line.find(':', 6) : std::string_view::npos;
+  const size_t header = colon == std::string_view::npos ? line.size() : colon + 1;
+  return header > 128 || line.size() - header > 256;
+}
+
+// The line in RxLine, from the length check on.
+void HandleLine(Station& st) {
+  auto& rx = st.rx;
+  ResetLine(rx);
+  rx.RxLen = static_cast<int>(rx.RxLine.size());
+  if (TooLong(rx.RxLine)) {
+    AssignLiteral(rx.RxLabel, "Long");
+    return;
+  }
+  if (rx.Depth == 0) {
+    if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
+    if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
+      NmeaOnTncPort(st);
+      return;
+    }
+    if (StartsWith(rx.RxLine, "$GPVTG")) {
+      AssignLiteral(rx.RxLabel, "LN2:");
+      // a GPS on the TNC port speaks for the own station
+      const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
+      MergeVtg(st, 7, shared || rx.FromKey.empty() ? Left(st.t.PList[0], 10) : rx.FromKey);
+      return;
+    }
+  }
+  if (CheckHeader(st)) Dispatch(st);
+}
+}  // namespace
+
+void HandleTncLine(Station& st, const std::string& raw) {
+  auto& rx = st.rx;
+  rx.RxLine = raw;
   if (Equals(st.ui.CurrentScreen, "VIEW")) {
     st.scr().Locate(24, 1);
     st.scr().WriteLine(raw);
   }
   if (StartsWith(raw, "cmd:") || StartsWith(raw, "pms:")) rx.RxLine.erase(0, 4);
-  rx.RxLen = static_cast<int>(rx.RxLine.size());
-  if (rx.RxLen > 128) {
-    AssignLiteral(rx.RxLabel, "Long");
-  } else {
-    if (rx.RxLen > 12 && (st.tncPort.ModemControl() & kDtr)) StatusRowLine(st, rx.RxLine);
-    if (st.cfg.SpmMode && At(rx.RxLine, 1) == '$' && At(rx.RxLine, 7) == ',') {
-      NmeaOnTncPort(st);
-    } else if (StartsWith(rx.RxLine, "$GPVTG")) {
-      AssignLiteral(rx.RxLabel, "LN2:");
-      // a GPS on the TNC port speaks for the own station
-      const bool shared = st.cfg.SpmMode || st.cfg.HspMode;
-      MergeVtg(st, 7, shared || rx.FromKey.empty() ? Left(st.t.PList[0], 10) : rx.FromKey);
-    } else if (CheckHeader(st)) {
-      Dispatch(st);
-    }
-  }
+  rx.Depth = 0;
+  HandleLine(st);
   if (rx.RxLen > 12) StatusRowLabel(st);
 }
 

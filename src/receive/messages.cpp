@@ -27,10 +27,14 @@ constexpr int kMaxMsgOut = kMsgOutSize - 1;  // entries 1..10
 int InCount(const Station& st) { return std::clamp(st.t.MsgInCount, 0, kMaxMsgIn); }
 int OutCount(const Station& st) { return std::clamp(st.t.MsgOutCount, 0, kMaxMsgOut); }
 
-// An entry as the window shows it: without the trailing "{" and number.
-std::string WithoutNumber(const std::string& e) {
-  if (e.size() >= 2 && e[e.size() - 2] == '{') return e.substr(0, e.size() - 2);
-  return e;
+bool IdChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// 1 (or min) to 5 letters or digits.
+bool IsId(std::string_view s, size_t min) {
+  if (s.size() < min || s.size() > 5) return false;
+  for (char c : s)
+    if (!IdChar(c)) return false;
+  return true;
 }
 
 // The number after the last "{" of an outgoing entry.
@@ -72,12 +76,13 @@ void RemoveOutgoing(Station& st, int j) {
   if (freed >= 1) st.scr().WriteAt(freed, 1, Blanks(80));
 }
 
-// A message between two other stations: listed once on the MAIL screen.
-void ListTraffic(Station& st, const std::string& info, const std::string& addressee) {
+// A message between two other stations, or a bulletin: listed once on the
+// MAIL screen (field in the old layout, the addressee in columns 1-9).
+void ListTraffic(Station& st, const std::string& field, const std::string& addressee) {
   auto& t = st.t;
   std::string number;
-  if (!IsAckText(Mid(info, 11), "ACK", &number)) {
-    const std::string body = Cols(info, 10, 80);
+  if (!IsAckText(Mid(field, 11), "ACK", &number)) {
+    const std::string body = Cols(field, 10, 80);
     bool listed = false;
     for (int i = 1; i <= kTrafficLines && !listed; ++i) listed = ColsAre(t.TrafficList[U(i)], 10, 80, body);
     if (!listed) {
@@ -85,6 +90,11 @@ void ListTraffic(Station& st, const std::string& info, const std::string& addres
       const std::string line =
           PadCut(Right(st.rx.FromCall, 4) + ">" + Right(addressee, 4) + "    ", 9) + body;
       t.TrafficList[U(t.TrafficNext)] = line;
+      if (IsBulletin(addressee)) {
+        // a bulletin is for this station too: the text history shows it once
+        NextAllSlot(st);
+        t.AllList[U(t.AllCount)] = PadCut(Left(st.rx.FromKey, 9) + " " + WithoutNumber(RTrim(field)), kLRecLen);
+      }
       if (st.ui.CurrentScreen == "MAIL") {
         st.scr().Locate(24, 1);
         st.scr().WriteLine(line);
@@ -100,6 +110,38 @@ void ListTraffic(Station& st, const std::string& info, const std::string& addres
 bool MessageAcknowledged(const std::string& entry) {
   // an entry not yet marked has its ":" in column 10
   return At(entry, 10) == '*' && Cols(entry, 14, 15) == "* ";
+}
+
+std::string WithoutNumber(const std::string& e) {
+  if (e.size() >= 2 && e[e.size() - 2] == '{') return e.substr(0, e.size() - 2);
+  // today's identifiers run to five characters
+  const size_t p = e.rfind('{');
+  if (p != std::string::npos && IsId(std::string_view(e).substr(p + 1), 2)) return e.substr(0, p);
+  return e;
+}
+
+bool IsBulletin(std::string_view addressee) {
+  if (addressee.size() != 4 || !SameUpper(addressee.substr(0, 3), "BLN")) return false;
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(addressee[3])));
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+MessageId TodaysMessageId(std::string_view text) {
+  MessageId m;
+  const std::string_view t = RTrimView(text);
+  const size_t p = t.rfind('{');
+  if (p == std::string_view::npos) return m;
+  std::string_view id = t.substr(p + 1), acks;
+  const size_t close = id.find('}');
+  if (close != std::string_view::npos) {
+    acks = id.substr(close + 1);
+    id = id.substr(0, close);
+  }
+  if (!IsId(id, 1) || !IsId(acks, 0)) return m;
+  m.start = p;
+  m.id = id;
+  m.acks = acks;
+  return m;
 }
 
 std::string MessageAddressee(std::string_view info) {
@@ -142,10 +184,10 @@ void MarkAcknowledged(Station& st, const std::string& sender9, const std::string
 }
 
 namespace {
-// The acknowledgement to a sender: its call is as heard, so it goes out as
-// plain text only, still nine columns wide.
-std::string AnswerLine(const std::string& sender9, const std::string& reply) {
-  return PadCut(ConverseText(sender9), 9) + ConverseText(reply);
+// The acknowledgement to a sender, in the form its message came in: its call
+// is as heard, so it goes out as plain text only, still nine columns wide.
+std::string AnswerLine(const std::string& sender9, const std::string& reply, bool todays) {
+  return (todays ? ":" : "") + PadCut(ConverseText(sender9), 9) + ConverseText(reply);
 }
 }  // namespace
 
@@ -153,34 +195,50 @@ void ReceiveMessage(Station& st) {
   auto& rx = st.rx;
   auto& t = st.t;
   const std::string info = Mid(rx.RxLine, U(rx.InfoPos) + 1);
-  const std::string addressee = MessageAddressee(info);
+  const bool todays = IsTodaysMessage(info);
+  // without its leading ":" today's form has the old layout: the addressee in
+  // columns 1-9 (exactly those), ":" in column 10
+  std::string field = todays ? info.substr(1) : info;
+  const std::string addressee = todays ? Trim(Left(field, 9)) : MessageAddressee(field);
   if (st.core.MyCall.empty() || !SameUpper(addressee, st.core.MyCall)) {
-    ListTraffic(st, info, addressee);
+    ListTraffic(st, field, addressee);
     return;
   }
   const std::string sender9 = Left(rx.FromKey, 9);
   std::string number;
   for (const char* kind : {"ACK", "REJ"}) {
-    if (IsAckText(Mid(info, 11), kind, &number)) {
+    if (IsAckText(Mid(field, 11), kind, &number)) {
       MarkAcknowledged(st, sender9, number, kind);
       return;
     }
   }
-  if (SameUpper(Cols(info, 11, 13), "?TR")) RescheduleForQuery(st, 0);
+  if (SameUpper(Cols(field, 11, 13), "?TR")) RescheduleForQuery(st, 0);
 
-  const std::string key = sender9 + Mid(info, 10, 67);
+  std::string n;
+  if (todays) {
+    const MessageId m = TodaysMessageId(Mid(field, 11));
+    if (m.start != std::string_view::npos) {
+      n = m.id;
+      if (!m.acks.empty()) MarkAcknowledged(st, sender9, m.acks, "ACK");
+      // kept without the acknowledgement it carried, so a repeat carrying
+      // another one is still the same message
+      field = Left(field, 10 + m.start) + "{" + m.id;
+    }
+  } else {
+    const std::string& line = rx.RxLine;
+    if (line.size() >= 2 && line[line.size() - 2] == '{') n = line.substr(line.size() - 1);
+  }
+  const std::string key = sender9 + Mid(field, 10, 67);
   const int in = InCount(st);
   int dupe = 0;
   for (int i = 1; i <= in; ++i)
     if (t.MsgInList[U(i)] == key) dupe = i;
-  const std::string& line = rx.RxLine;
-  const std::string n = line.size() >= 2 && line[line.size() - 2] == '{' ? line.substr(line.size() - 1) : "";
   std::string reply = ":ack" + n;
   if (dupe > 0) {
     const int count = static_cast<int>(t.MsgInDupes[U(dupe)] += 1);
-    rx.RxLabel = "DUPE[" + std::to_string(count) + "] " + Left(line, 70);
+    rx.RxLabel = "DUPE[" + std::to_string(count) + "] " + Left(rx.RxLine, 70);
     // the sender missed our acknowledgement: it goes again now and in 30 s
-    st.core.PendingAck = AnswerLine(sender9, reply);
+    st.core.PendingAck = AnswerLine(sender9, reply, todays);
     st.core.PendingAckTime = st.Clock();
     if (count > 3) {
       st.Tone(500, 2);
@@ -205,7 +263,7 @@ void ReceiveMessage(Station& st) {
     }
     st.Tone(1000, 3);
   }
-  SendTnc(st, AnswerLine(sender9, reply));
+  SendTnc(st, AnswerLine(sender9, reply, todays));
 }
 
 void ShowMessages(Station& st) {

@@ -16,6 +16,23 @@ void ReceiveMessage(Station& st);
 // The addressee of a message field: up to the first blank from column 3 on,
 // or columns 1-9 when no blank lies within them.
 std::string MessageAddressee(std::string_view info);
+// A message field in today's form: ":", the addressee in 9 bytes, ":".
+inline bool IsTodaysMessage(std::string_view info) {
+  return info.size() >= 11 && info[0] == ':' && info[10] == ':';
+}
+// "BLN" and one digit or capital letter: a bulletin to everyone.
+bool IsBulletin(std::string_view addressee);
+// The identifier at the end of a today's-form text: "{" and 1 to 5 letters or
+// digits, or "{MM}AA", message MM that also acknowledges our message AA (AA
+// may be empty). start is the position of the "{", npos when there is none.
+struct MessageId {
+  size_t start = std::string_view::npos;
+  std::string id;
+  std::string acks;
+};
+MessageId TodaysMessageId(std::string_view text);
+// An entry without its trailing "{" and identifier, as it is shown.
+std::string WithoutNumber(const std::string& entry);
 // True when a message text (after the addressee's ":") is an acknowledgement
 // or rejection of kind "ACK" / "REJ": the word followed by the message number
 // alone (at most 5 characters, no blank). The number goes to *number.

@@ -13,6 +13,8 @@
 #include "map/catalog.h"
 #include "map/geodesy.h"
 #include "map/plot.h"
+#include "receive/forms.h"
+#include "receive/weather_report.h"
 
 namespace trov {
 
@@ -205,6 +207,25 @@ void MovementCheck(Station& st) {
 }
 }  // namespace
 
+bool ReadableRecordPosition(Station& st, std::string& rec) {
+  if (rec.size() < 43) return false;
+  char lat[8], lon[9];
+  const char* why = CheckLatitude(std::string_view(rec).substr(25, 8), lat);
+  const char* label = "Lat?";
+  if (!why) {
+    why = CheckLongitude(std::string_view(rec).substr(34, 9), lon);
+    label = "Lon?";
+  }
+  if (why) {
+    st.rx.RefusedLabel = label;
+    st.rx.RefusedWhy = why;
+    return false;
+  }
+  std::memcpy(rec.data() + 25, lat, 8);
+  std::memcpy(rec.data() + 34, lon, 9);
+  return true;
+}
+
 bool TrackedCentre(const ViewState& v, float lat, float lon, float* newLat, float* newLon) {
   const float lonLimit = v.ViewRange / (v.ViewCos * 75);
   const float latLimit = v.ViewRange * 0.7f / 75;
@@ -332,7 +353,8 @@ bool DecodeTimeStamped(Station& st) {
     }
   } else if (At(info, 8) == '/' && At(info, 17) == '/') {
     PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, info});
-    composed = !AllBlanks(t.NewRec);
+    composed = ReadableRecordPosition(st, t.NewRec);
+    if (!composed) BlankTo(t.NewRec, kPRecLen);
     rx.CommentPrefix.Set(LeftView(info, 7));
     rx.CommentPrefix.Append('/');
     rx.CommentStart = At(info, 31) == '/' ? 36 : 28;
@@ -356,12 +378,16 @@ bool DecodeEmbedded(Station& st) {
   rx.CommentStart = static_cast<int>(x) == infoStart ? 21 : infoStart - rx.InfoPos;
   PadCutJoinTo(t.NewRec, kPRecLen, {rx.FromKey, st.core.TimeStampSp, "!******/", MidView(rx.RxLine, x + 1)});
   rx.CommentPrefix.clear();
+  if (!ReadableRecordPosition(st, t.NewRec)) {
+    rx.InfoPos = infoStart - 1;  // the line is a text after all
+    BlankTo(t.NewRec, kPRecLen);
+    return false;
+  }
   return StoreReport(st);
 }
 
 bool StoreReport(Station& st) {
   auto& rx = st.rx;
-  auto& t = st.t;
   const std::string& line = rx.RxLine;
   // the comment as received: the line from the comment's column on
   std::string_view received;
@@ -369,8 +395,15 @@ bool StoreReport(Station& st) {
     const long from = static_cast<long>(rx.InfoPos) + rx.CommentStart;
     received = from >= 1 ? MidView(line, static_cast<size_t>(from)) : std::string_view(line);
   }
-  AssignLiteral(rx.RxLabel, "Pos:");
   const char type = rx.TypeTaken ? At(line, static_cast<size_t>(rx.InfoPos) + 1) : ' ';
+  return StoreReportAs(st, type, received);
+}
+
+bool StoreReportAs(Station& st, char type, std::string_view received) {
+  auto& rx = st.rx;
+  auto& t = st.t;
+  AssignLiteral(rx.RxLabel, "Pos:");
+  NormaliseWxRecord(t.NewRec);  // today's weather fields into the weather group
   const int found = FindP(t, rx.FromKey);
   if (type == '-' && found < 0) {
     AssignLiteral(rx.RxLabel, "Kll:");  // a kill for an object never heard

@@ -30,6 +30,12 @@ bool DecodeEmbedded(Station& st);  // with NewRec blank
 // store, map or list update, and the sender's LATEST bookkeeping. False when
 // NewRec was blanked (a sender first heard: its text is stored as well).
 bool StoreReport(Station& st);
+// The same for a record whose report type and received comment the caller
+// already knows (a report read by one of today's decoders).
+bool StoreReportAs(Station& st, char type, std::string_view received);
+// Checks the latitude and longitude columns of a record, reading ambiguity
+// blanks as 0; an unreadable one leaves its reason in RefusedLabel/RefusedWhy.
+bool ReadableRecordPosition(Station& st, std::string& rec);
 // Stores NewRec for PIndex starting at the movement check (the own record
 // from an instrument). There is no packet, so no LATEST bookkeeping.
 void StoreReportFromMovementCheck(Station& st);

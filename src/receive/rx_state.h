@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/basic.h"
+#include "receive/forms.h"
 
 namespace trov {
 
@@ -53,6 +54,18 @@ struct RxState {
   bool NoComment = false;  // the report carries no comment (compact weather)
   bool TypeTaken = true;   // the report's first character counts as its type
   ShortText<8> CommentPrefix;
+  // a position refused as unreadable: its label and what is wrong, shown
+  // once the line's text has been stored
+  const char* RefusedLabel = nullptr;
+  const char* RefusedWhy = nullptr;
+  int Depth = 0;
+  size_t DestAt = 0;         // where the destination call starts in the line
+  HeardTime Heard;           // the clock as today's decoders read it
+  int HeardForDay = 0;       // the day Heard's month lengths were worked out for             // third-party packets inside one another
+  std::string CommentBuf;    // a comment put together from its parts
+  // the station whose position report said "Emergency", until the operator
+  // clears the alarm
+  std::string EmergencyFrom;
   double Moved = 0;
   bool MoveAlarm = false;
   double Scratch = 0;   // shown by the diagnostic dump with the loop counter

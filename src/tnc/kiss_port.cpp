@@ -12,48 +12,62 @@ namespace {
 constexpr size_t kMaxKissFrame = 2 + 7 * (2 + kMaxDigis) + kMaxInfo;
 // Binary frames with their escapes wait in the transport's own buffer.
 constexpr size_t kTransportBuffer = 16384;
+
+// The monitor line of a frame with its information field as it came: the
+// positions some radios put there hold control bytes, "\" and bytes above
+// 127, and the decoders need every one. Only a return or line feed, which
+// would end the line, is shown as "^M" / "^J".
+std::string HeardLine(const UiFrame& f) {
+  UiFrame header = f;
+  header.info.clear();
+  std::string line = MonitorLine(header);
+  std::string_view info = f.info;
+  while (!info.empty() && (info.back() == '\r' || info.back() == '\n')) info.remove_suffix(1);
+  for (char c : info) {
+    if (c == '\r' || c == '\n') {
+      line += '^';
+      line += static_cast<char>(c + 64);
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
 }  // namespace
 
 KissPort::KissPort(std::unique_ptr<SerialPort> transport, std::shared_ptr<TextTnc> tnc, size_t bufferSize,
                    Clock& clock)
     : TextTncPort(std::move(transport), std::move(tnc), bufferSize, clock), decoder_(kMaxKissFrame) {}
 
-long KissPort::Dropped() const {
-  long n = decoder_.BadFrames();
+long FrameLink::Dropped() const {
+  long n = 0;
   for (const auto& [why, count] : dropped_) n += count;
   return n;
 }
 
-std::string KissPort::LinkStatus() const {
-  std::string s = "kiss shown=" + std::to_string(shown_) + " dropped=" + std::to_string(Dropped());
-  if (decoder_.BadFrames()) s += " bad-kiss=" + std::to_string(decoder_.BadFrames());
+std::string FrameLink::Status(long extraDropped, const std::string& extraText) const {
+  std::string s = " shown=" + std::to_string(shown_) + " dropped=" + std::to_string(Dropped() + extraDropped) +
+                  extraText;
   for (const auto& [why, count] : dropped_) s += " " + why + "=" + std::to_string(count);
   return s;
 }
 
-void KissPort::FromTransport(std::string_view bytes) {
-  std::vector<KissFrame> frames;
-  decoder_.Feed(bytes, &frames);
-  for (const auto& k : frames) {
-    if (k.command != 0) {  // another port, or a setting echoed back
-      ++dropped_["not-data"];
-      continue;
-    }
-    UiFrame f;
-    Ax25Result r = DecodeUiFrame(k.data, &f);
-    if (r != Ax25Result::kOk) {
-      std::string why = Ax25ResultText(r);
-      for (auto& c : why)
-        if (c == ' ') c = '-';
-      ++dropped_[why];
-      continue;
-    }
-    ++shown_;
-    Hear(MonitorLine(f));
+bool FrameLink::Heard(std::string_view frame, std::string* line) {
+  UiFrame f;
+  Ax25Result r = DecodeUiFrame(frame, &f);
+  if (r != Ax25Result::kOk) {
+    std::string why = Ax25ResultText(r);
+    for (auto& c : why)
+      if (c == ' ') c = '-';
+    ++dropped_[why];
+    return false;
   }
+  ++shown_;
+  *line = HeardLine(f);
+  return true;
 }
 
-void KissPort::Transmit(const Transmission& t) {
+bool FrameLink::ToSend(const Transmission& t, std::string* frame) {
   UiFrame f;
   std::string dest;
   std::vector<std::string> path = SplitUnproto(t.unproto, &dest);
@@ -64,12 +78,34 @@ void KissPort::Transmit(const Transmission& t) {
     f.digis.push_back(a);
   }
   f.info = t.text;
-  std::string frame;
-  if (!ok || !EncodeUiFrame(f, &frame)) {
+  if (!ok || !EncodeUiFrame(f, frame)) {
     ++dropped_["unsendable"];
-    return;
+    return false;
   }
-  SendRaw(KissEncode(frame));
+  return true;
+}
+
+std::string KissPort::LinkStatus() const {
+  return "kiss" + frames_.Status(decoder_.BadFrames(),
+                                 decoder_.BadFrames() ? " bad-kiss=" + std::to_string(decoder_.BadFrames()) : "");
+}
+
+void KissPort::FromTransport(std::string_view bytes) {
+  std::vector<KissFrame> frames;
+  decoder_.Feed(bytes, &frames);
+  for (const auto& k : frames) {
+    if (k.command != 0) {  // another port, or a setting echoed back
+      frames_.Drop("not-data");
+      continue;
+    }
+    std::string line;
+    if (frames_.Heard(k.data, &line)) Hear(line);
+  }
+}
+
+void KissPort::Transmit(const Transmission& t) {
+  std::string frame;
+  if (frames_.ToSend(t, &frame)) SendRaw(KissEncode(frame));
 }
 
 std::unique_ptr<SerialPort> OpenKissPort(const std::string& target, int baud, size_t bufferSize,

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/text_tnc.h"
 #include "tnc/kiss.h"
@@ -14,13 +15,34 @@ namespace trov {
 
 class Clock;
 
+// What every link that carries AX.25 frames does the same way: a frame
+// heard becomes a monitor line (or is dropped and counted by its reason), a
+// packet to send becomes a UI frame.
+class FrameLink {
+ public:
+  // The monitor line of FRAME; false when it was dropped.
+  bool Heard(std::string_view frame, std::string* line);
+  // The UI frame for T; false (counted as unsendable) when a call cannot be carried.
+  bool ToSend(const Transmission& t, std::string* frame);
+  // A frame dropped before it reached here.
+  void Drop(const std::string& why) { ++dropped_[why]; }
+  long Shown() const { return shown_; }
+  long Dropped() const;
+  // " shown=N dropped=N reason=N ..." with EXTRA dropped frames counted in.
+  std::string Status(long extraDropped = 0, const std::string& extraText = "") const;
+
+ private:
+  long shown_ = 0;
+  std::map<std::string, long> dropped_;
+};
+
 class KissPort : public TextTncPort {
  public:
   KissPort(std::unique_ptr<SerialPort> transport, std::shared_ptr<TextTnc> tnc, size_t bufferSize,
            Clock& clock);
   // Frames shown, and frames dropped by reason.
-  long Shown() const { return shown_; }
-  long Dropped() const;
+  long Shown() const { return frames_.Shown(); }
+  long Dropped() const { return frames_.Dropped() + decoder_.BadFrames(); }
   std::string LinkStatus() const override;
 
  protected:
@@ -29,8 +51,7 @@ class KissPort : public TextTncPort {
 
  private:
   KissDecoder decoder_;
-  long shown_ = 0;
-  std::map<std::string, long> dropped_;
+  FrameLink frames_;
 };
 
 // "kiss:DEVICE[,baud]" or "kiss-tcp:HOST:PORT".

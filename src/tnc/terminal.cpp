@@ -1,5 +1,7 @@
 #include "tnc/terminal.h"
 
+#include <cstdio>
+
 #include "core/basic.h"
 #include "core/errortrap.h"
 #include "core/station.h"
@@ -169,6 +171,57 @@ void InstrumentTerminal(Station& st) {
   st.At(23, 1, "Enter next TROV command...");
 }
 
+void HandBackTnc(Station& st, const std::string& every,
+                 const std::optional<std::vector<std::string>>& restore) {
+  SendTnc(st, "B E " + every);
+  PacedPause(st, 0.02);
+  if (st.cfg.UnprotoPath.find("GATE") != std::string::npos) SendTnc(st, "UN TROV VIA RELAY");
+  st.At(17, 1, " TROV  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
+  if (restore) {
+    st.At(18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
+    st.At(19, 1, " as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
+  } else {
+    st.At(18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   With no RESTORE.TNC file they stay as ");
+    st.At(19, 1, " TROV set them.  Put your settings in RESTORE.TNC (its first line is skipped).  ");
+  }
+  st.At(20, 1, " If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
+  if (restore) {
+    for (size_t i = 1; i < restore->size(); ++i) {
+      SendTnc(st, (*restore)[i]);
+      PacedPause(st, 0.02);
+    }
+  }
+  SendTncRaw(st, std::string(st.cfg.TncIsAEA ? "ALFD ON" : "AUTOLF ON") + "\r\n");
+}
+
+void EndOnSignal(Station& st, int signo) {
+  st.pf.BeginStop();
+  const std::string why = SignalName(signo);
+  std::fprintf(stderr, "trov: %s: handing the TNC back and saving BACKUP.BK\n", why.c_str());
+  auto restore = st.pf.files().ReadLines("RESTORE.TNC");
+  st.scr().Clear();
+  st.At(10, 1, " " + why + ": TROV is ending and saves BACKUP.BK");
+  // the TNC set as Q leaves it, beaconing the own position every 20 minutes,
+  // then back in converse mode, where the running station kept it: nobody
+  // stands at the keyboard to take it over in command mode
+  SendTncRaw(st, "\x03");
+  HandBackTnc(st, "120", restore);
+  SendTnc(st, "conv");
+  int error = 0;
+  const bool folder = MakeBackupFolder(st);
+  if (!WriteBackupFile(st, "BACKUP.BK", &error)) {
+    const char* reason = !folder                          ? "the folder BAKS cannot be made"
+                         : error == err::kDeviceIo        ? "disk full or write error"
+                         : error == err::kPathNotFound    ? "the folder BAKS is missing"
+                                                          : "the file cannot be written";
+    std::fprintf(stderr, "trov: %s: BACKUP.BK could not be saved in %s/BAKS: %s\n", why.c_str(),
+                 st.pf.files().Root().c_str(), reason);
+    throw ProgramExit{1};
+  }
+  std::fprintf(stderr, "trov: %s: BACKUP.BK saved; the station has ended\n", why.c_str());
+  throw ProgramExit{0};
+}
+
 void QuitProgram(Station& st) {
   auto& s = st.scr();
   const float ya = st.view.YAspect;
@@ -204,26 +257,9 @@ void QuitProgram(Station& st) {
     // only a number goes into the TNC command
     if (every.size() <= 4 && every.find_first_not_of("0123456789") == std::string::npos) break;
   }
-  SendTnc(st, "B E " + every);
-  PacedPause(st, 0.02);
-  if (st.cfg.UnprotoPath.find("GATE") != std::string::npos) SendTnc(st, "UN TROV VIA RELAY");
-  st.At(17, 1, " TROV  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
-  if (restore) {
-    st.At(18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
-    st.At(19, 1, " as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
-  } else {
-    st.At(18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   With no RESTORE.TNC file they stay as ");
-    st.At(19, 1, " TROV set them.  Put your settings in RESTORE.TNC (its first line is skipped).  ");
-  }
-  st.At(20, 1, " If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
-  if (restore) {
-    for (size_t i = 1; i < restore->size(); ++i) {
-      SendTnc(st, (*restore)[i]);
-      PacedPause(st, 0.02);
-    }
-  }
-  SendTncRaw(st, std::string(st.cfg.TncIsAEA ? "ALFD ON" : "AUTOLF ON") + "\r\n");
+  HandBackTnc(st, every, restore);
   st.Frame(0, 214 * ya, 639, 294 * ya, 12);
+  MakeBackupFolder(st);  // a folder without BAKS keeps its backup all the same
   if (!SaveBackupAs(st, "BACKUP.BK")) {
     st.At(22, 1, PadCut(" BACKUP.BK could not be saved.  Hit Q to quit anyway, any other key to go"
                         " back", 80));

@@ -157,6 +157,7 @@ void EntryDialog(Station& st) {
   }
   if (st.view.QthPending) {
     st.view.QthPending = false;
+    if (st.ui.CurrentScreen == "MAP") ClearQthPrompt(st);
     ShowStatusLine(st);
   }
   Unhook(st);  // the INS target stays

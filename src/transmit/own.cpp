@@ -114,13 +114,16 @@ void ToggleGridMode(Station& st) {
   auto& c = st.cfg;
   c.GridMode = !c.GridMode;
   if (c.GridMode) {
+    // hooking puts the cursor on the own station: the square is taken there
     st.t.PIndex = 0;
-    st.lists.Hooked = true;
+    HookStation(st);
     c.OtherPktsBeaconsOnly = false;
   } else {
     c.OtherPktsBeaconsOnly = true;
   }
   SetOwnGridReport(st);
+  st.lists.PosTop = 0;
+  ShowPositions(st);
   ShowStatusLine(st);
 }
 

@@ -11,6 +11,7 @@
 #include "core/basic.h"
 #include "core/errortrap.h"
 #include "core/station.h"
+#include "lists/lists.h"
 #include "map/plot.h"
 #include "receive/messages.h"
 #include "tnc/tnc.h"
@@ -37,7 +38,7 @@ double Grow(const Station& st, double period, double factor) {
 }
 
 // The notice area at the right of row 1.
-void NoticeFrame(Station& st, int colour) { st.Frame(404, 0, 639, st.RowHeight(), colour); }
+void NoticeFrame(Station& st, int colour) { FrameOnRow1(st, 404, 639, colour); }
 
 void MidnightReset(Station& st) {
   auto& x = st.tx;
@@ -159,7 +160,8 @@ void MessagePass(Station& st) {
     if (u > 0 && u < x.MsgToGoTime - st.Clock()) x.MsgToGoTime = st.Clock() + u;
     if (next < st.Clock() || key == "X" || (key == "T" && st.ui.MsgShown)) {
       SendingNotice(st);
-      SendTnc(st, ConverseText(RTrim(line)));
+      // the entry keeps the old layout; today's form puts ":" in front of it
+      SendTnc(st, (st.cfg.OldForms ? "" : ":") + ConverseText(RTrim(line)));
       if (key != "X" && key != "T") {
         period = Grow(st, period, 1.5);
         next = st.Clock() + period;
@@ -189,7 +191,7 @@ void TransmitCycle(Station& st) {
 }
 
 void SendingNotice(Station& st) {
-  st.At(1, 60, " Sending to TNC      ");
+  WriteOnRow1(st, 60, " Sending to TNC      ");
   NoticeFrame(st, 14);
   st.Tone(3000, 1);
   PlainPause(st, 0.2);
@@ -251,27 +253,30 @@ void ShowToGo(Station& st) {
   if (c.TncPresent) {
     const double now = st.Clock();
     auto f = [&](double next) { return ToGoValue(std::floor(next - now)); };
-    st.At(1, 60, (c.XmtOn ? " ToGo:" : " OFF! ") + Blanks(15));
+    WriteOnRow1(st, 60, (c.XmtOn ? " ToGo:" : " OFF! ") + Blanks(15));
     std::string box = "B" + f(x.BeaconNextTime) + " P" + f(x.PositNextTime);
     box += x.ObjectsActive ? " O" + f(x.ObjToGoTime) : Blanks(4);
     box += st.t.MsgOutCount > 0 && x.MessagesPending ? " M" + f(x.MsgToGoTime) : Blanks(4);
-    st.At(1, 66, Left(box, 15));
+    WriteOnRow1(st, 66, Left(box, 15));
     // while the TNC is gone, say so where the times would be: they mean nothing then
     if (st.tncPort.Down()) {
-      st.At(1, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
+      WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
     } else if (const std::string silent = SilentTncNotice(st); !silent.empty()) {
-      st.At(1, 60, silent);
+      WriteOnRow1(st, 60, silent);
     }
+  } else {
+    // no times to show: the box holds the clock alone, and nothing of a
+    // notice that stood there before
+    WriteOnRow1(st, 60, Blanks(21));
   }
-  st.At(1, 52, "At " + Mid(st.core.TimeStamp, 3, 4) + (c.UtcOffset == 0 ? "z" : " "));
+  WriteOnRow1(st, 52, "At " + Mid(st.core.TimeStamp, 3, 4) + (c.UtcOffset == 0 ? "z" : " "));
   NoticeFrame(st, c.XmtOn ? 12 : 13);
-  const float rh = st.RowHeight();
   if (st.t.TrackIndex >= 0) {
-    st.At(1, 23, " AUTO-TRACK MODE IS ON ");
-    st.Frame(176, 0, 359, rh, 14);
+    WriteOnRow1(st, 23, " AUTO-TRACK MODE IS ON ");
+    FrameOnRow1(st, 176, 359, 14);
   }
-  if (c.TimesyncPending) st.At(1, 17, " WAITING FOR NEXT GPS TIME... ");
-  if (c.StreetsMode) st.At(1, 18, Blanks(31));
+  if (c.TimesyncPending) WriteOnRow1(st, 17, " WAITING FOR NEXT GPS TIME... ");
+  if (c.StreetsMode) WriteOnRow1(st, 18, Blanks(31));
   st.scr().Locate(1, 60);
 }
 

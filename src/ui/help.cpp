@@ -160,7 +160,7 @@ const std::vector<HelpTopic>& Topics() {
             " 9. An instrument (GPS or LORAN, weather station, DF unit) goes on COM2:,",
             "    answered at the first start; start TROV with --com2 naming it:",
             "      --com2 /dev/ttyUSB1      on a serial port (NMEA at 4800 baud for a GPS)",
-            "      --com2 gpsd:HOST[:PORT]  a receiver served by gpsd (port 2947 unless given)",
+            "      --com2 gpsd:HOST[:PORT]  a receiver served by gpsd (port 2947 by default)",
             "    Your position then follows the instrument, and Alt-S then P sets how",
             "    often the screen is refreshed and the position is sent.",
             "",
@@ -259,6 +259,15 @@ void DrawOnScreenHelp(Station& st) {
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> HelpPages() {
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& t : Topics())
+    for (const auto& page : t.pages) pages.emplace_back(page.begin(), page.end());
+  return pages;
+}
+
+int HelpPageRows() { return kPageRows; }
 
 bool ShowHelp(Station& st, char letter) {
   if (letter == 'S') {

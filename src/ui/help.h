@@ -1,6 +1,9 @@
 // The help screens and the on-screen help box.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace trov {
 
 struct Station;
@@ -14,5 +17,8 @@ bool TurnHelpPage(Station& st, int delta);
 // Up and Down.
 void StartOnScreenHelp(Station& st);
 void StepOnScreenHelp(Station& st, int delta);
+// The lines of every help page, and the rows a page has for them.
+std::vector<std::vector<std::string>> HelpPages();
+int HelpPageRows();
 
 }  // namespace trov

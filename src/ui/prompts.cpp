@@ -1,5 +1,7 @@
 #include "ui/prompts.h"
 
+#include <algorithm>
+
 #include "core/basic.h"
 #include "core/station.h"
 
@@ -27,7 +29,7 @@ std::string MenuPrompt(Station& st, const std::string& menuText) {
 
 void InputLine(Station& st) {
   float rh = st.RowHeight();
-  st.At(23, 1, Blanks(79));
+  st.At(23, 1, Blanks(80));  // the whole row: nothing of a notice there stays
   st.Frame(0, 22 * rh - 1, 639, 23 * rh, 11);
   st.scr().Locate(23, 2);
 }
@@ -49,24 +51,49 @@ std::string ReadAnswer(Station& st, size_t maxLength) {
   const size_t width = startCol < Screen::kCols ? static_cast<size_t>(Screen::kCols - startCol) : 1;
   std::string answer;
   size_t shown = 0;
+  // The typing point is the cell after the answer, shown in reverse colours
+  // so that a character standing there stays readable.
+  int cursorCol = 0;
+  bool lit = false;
+  TextCell under;
+  auto cursor = [&](bool on) {
+    if (on == lit || cursorCol < 1) return;
+    if (on) under = s.Cell(row, cursorCol);
+    const int fg = s.Fg(), bg = s.Bg();
+    s.SetColours(on ? under.bg : under.fg, on ? under.fg : under.bg);
+    s.WriteAt(row, cursorCol, std::string(1, static_cast<char>(under.ch)));
+    s.SetColours(fg, bg);
+    lit = on;
+  };
   auto show = [&] {
+    cursor(false);
     std::string view = answer.size() > width ? answer.substr(answer.size() - width) : answer;
     s.Locate(row, startCol);
     s.Write(view + Blanks(shown > view.size() ? shown - view.size() : 0));
     shown = view.size();
+    cursorCol = std::min(startCol + static_cast<int>(view.size()), static_cast<int>(Screen::kCols));
+    cursor(true);
     s.Locate(row, startCol + static_cast<int>(view.size()));
   };
+  show();
   while (true) {
     auto k = st.pf.ReadKey();
     if (!k) {
       if (!st.pf.Running()) throw ProgramExit{0};
-      if (st.pf.CloseRequested()) return "";  // the window is closing: no answer
+      if (st.pf.CloseRequested()) {
+        cursor(false);
+        return "";  // the window is closing: no answer
+      }
       st.pf.Wait(1.0);
       continue;
     }
     if (k->size() != 1) continue;  // cursor and function keys do not edit the answer
     unsigned char c = static_cast<unsigned char>((*k)[0]);
-    if (c == '\r') break;
+    if (c == '\r') {
+      cursor(false);
+      s.Locate(row, startCol + static_cast<int>(shown));
+      break;
+    }
     if (c == 8) {
       if (!answer.empty()) answer.pop_back();
     } else if (c == 27) {

@@ -23,8 +23,10 @@ void ShowStatusLine(Station& st) {
   s += c.CwOn ? "| CW " : "| cw ";
   s += c.BandHF ? "| HF  " : "| VHF ";
   s += "| " + PadCut(c.UnprotoPath, 20);
-  // with an instrument word the line is longer than the row: it must not scroll
-  st.At(24, 1, Left(s, 80));
+  // with an instrument word the line is longer than the row: it must not
+  // scroll; a shorter one still covers the whole row, so nothing of what
+  // stood there before is left at its end
+  st.At(24, 1, PadCut(s, 80));
   float rh = st.RowHeight();
   st.Frame(0, 23 * rh, 639, 24 * rh - 1, 14);
 }
@@ -36,7 +38,7 @@ void ShowSetupLine(Station& st) {
   s += c.ScreenSaver ? "| SCREENSAVER-ON  " : "| ScreenSaver-off ";
   s += "| POSrate =" + NumPrint(c.InstPeriod) + "/" + NumPrint(c.InstrTxPeriod) + "  ";
   s += "| MYAlias=" + st.tnc.MyAlias + " ";
-  st.At(23, 2, Left(s, 79));
+  st.At(23, 2, PadCut(s, 79));
   ShowStatusLine(st);
   float rh = st.RowHeight();
   st.Frame(0, 22 * rh - 1, 639, 23 * rh, 14);

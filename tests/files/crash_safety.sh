@@ -4,7 +4,9 @@
 # history and beacon log appended in the same minute, configuration). Each
 # file left behind must be exactly one of the complete versions a run that
 # was not killed writes, or the version that was there before; never a torn
-# one.
+# one. A log grows by appends, which never touch what it held: a kill inside
+# one may leave a complete version followed by the start of what the next
+# save adds, and nothing else.
 set -u
 trov=$1
 kills=${2:-24}
@@ -68,6 +70,19 @@ for t in 1 2 3; do
   if [ $span = 0 ] || [ $us -lt $span ]; then span=$us; fi
 done
 
+# a complete version, then the beginning of a later one: what an append cut
+# short leaves
+is_grown_log() {  # file versions-folder
+  local size whole=0 start=0 v
+  size=$(stat -c %s "$1")
+  for v in "$2"/*; do
+    [ -s "$v" ] || continue
+    [ "$(stat -c %s "$v")" -le "$size" ] && cmp -s -n "$(stat -c %s "$v")" "$v" "$1" && start=1
+    cmp -s -n "$size" "$1" "$v" && [ "$(stat -c %s "$v")" -ge "$size" ] && whole=1
+  done
+  [ $start = 1 ] && [ $whole = 1 ]
+}
+
 # kills count only when they found the program still running; a kill that
 # came after the end is tried again, up to four times as many attempts
 torn=0; midway=0; attempts=0
@@ -89,6 +104,7 @@ while [ $midway -lt "$kills" ] && [ $attempts -lt $((kills * 4)) ]; do
     for v in "$base/versions/$f"/*; do
       [ -f "$v" ] && cmp -s "$d/$f" "$v" && { ok=1; break; }
     done
+    case $f in HSTS/* | LOGS/*) [ $ok = 0 ] && is_grown_log "$d/$f" "$base/versions/$f" && ok=1 ;; esac
     if [ $ok = 0 ]; then
       echo "kill $n after ${wait_us} us: $f is no complete version"
       torn=$((torn + 1))

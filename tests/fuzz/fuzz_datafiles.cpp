@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int which = data[0] % 4;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  for (const char* f : {"CFIG504.TRV", "MAPLIST.TRV", "MAPS/FUZZ.MAP", "CAPGRID.dat"})
+  // a bad configuration is set aside as CFIG504.TRV.bad: gone again for the next input
+  for (const char* f : {"CFIG504.TRV", "CFIG504.TRV.bad", "MAPLIST.TRV", "MAPS/FUZZ.MAP", "CAPGRID.dat"})
     std::filesystem::remove(w.dir + "/" + f);
   w.Write("MAPLIST.TRV", which == 1 ? bytes : kCatalog);
   if (which == 0) w.Write("CFIG504.TRV", bytes);

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 1; i <= t.MsgInCount; ++i) Check(t.MsgInList[static_cast<size_t>(i)].size() <= 76, "message width");
   Check(t.TrafficNext >= 0 && t.TrafficNext <= 23, "TrafficNext");
   for (const auto& r : t.TrafficList) Check(r.size() == kPRecLen, "traffic width");
-  Check(st.core.PendingAck.size() <= 14, "pending acknowledgement");
+  // ":" + the call in 9 + ":ack" + an identifier of up to 5 (today's form)
+  Check(st.core.PendingAck.size() <= 19, "pending acknowledgement");
   for (const auto& r : st.files.TrackStore) Check(r.empty() || r.size() == kPRecLen, "track width");
   Check(st.tnc.TncRxBuffer.size() <= 8192, "reader buffer bounded");
   return 0;

@@ -41,9 +41,9 @@ inline std::vector<std::string> DemoLines() {
 // status row quiet, so what remains is the receive path and row 24.
 class Run {
  public:
-  Run(bool logging, bool drawing)
+  Run(bool logging, bool drawing, std::vector<std::string> lines = DemoLines())
       : dir_(MakeDir()), pf(dir_), st(pf, Options{}), pipe_(std::make_shared<PipePort>(2048)),
-        lines_(DemoLines()) {
+        lines_(std::move(lines)) {
     auto pipe = pipe_;
     st.tncPort.Configure(&pf, [pipe](const std::string&, int, size_t, std::string*) { return pipe; }, nullptr);
     st.tncPort.Open("COM1:", 9600, 2048);

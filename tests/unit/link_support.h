@@ -131,6 +131,49 @@ inline int ListenLoopback(int* port, int flags = 0) {
   return srv;
 }
 
+// The text simulated TNC hearing what the script puts on the runner's pipe.
+class SimOnPipe : public SerialPort {
+ public:
+  SimOnPipe(SimTnc& sim, std::shared_ptr<PipePort> radio, Clock& clock)
+      : sim_(sim), radio_(std::move(radio)), rx_(2048), clock_(clock) {}
+  bool Pump() override {
+    std::string heard = radio_->Read(radio_->Waiting());
+    for (size_t e; (e = heard.find('\r')) != std::string::npos; heard.erase(0, e + 1)) sim_.Hear(heard.substr(0, e));
+    rx_.Append(sim_.TakeOutput());
+    return true;
+  }
+  int Waiting() override { return rx_.Size(); }
+  std::string Read(int n) override { return rx_.Take(n); }
+  bool Write(std::string_view text) override {
+    sim_.Receive(text, clock_.Now());
+    rx_.Append(sim_.TakeOutput());
+    return true;
+  }
+
+ private:
+  SimTnc& sim_;
+  std::shared_ptr<PipePort> radio_;
+  RxBuffer rx_;
+  Clock& clock_;
+};
+
+// SCRIPT through the text simulated TNC: what the station printed, and the
+// packets it sent.
+inline std::string ThroughSimTnc(const std::string& script, std::vector<Transmission>* sent) {
+  TempDir d;
+  DefaultFixture(d);
+  HeadlessPlatform pf(d.path());
+  SimTnc sim({});
+  std::shared_ptr<PipePort> radio;
+  PortOpener open = [&](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
+    return std::make_shared<SimOnPipe>(sim, radio, pf.clock());
+  };
+  std::unique_ptr<Station> st;
+  std::string out = RunWithPort(pf, script, open, &st, [&](ScenarioRunner& r, Station&) { radio = r.TncPipe(); });
+  *sent = sim.Transmitted();
+  return out;
+}
+
 #ifdef TROV_CHANNEL_TOOL
 // The channel tool running as its own process until the object goes.
 class ChannelProcess {

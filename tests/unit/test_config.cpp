@@ -89,5 +89,48 @@ TEST(Config, MissingFileIsReportedAndLeavesTheFirstRun) {
   EXPECT_NE(s.st.scr().RowText(1).find("\\CFIG504.GPS-NotFound"), std::string::npos);
 }
 
+// A file that cannot be a configuration is set aside whole and said; the
+// first run follows. One that merely lacks its last lines is read.
+TEST(Config, ABadFileIsKeptAsBadAndSaid) {
+  const std::string good = Join({"W3XYZ     240805 @240805/3858.00N/07629.00W-home", "COM1:", "TNC", " 0 ",
+                                 "-1 ", "9600", " 0 "});
+  const struct {
+    const char* what;
+    std::string content;
+    const char* said;
+  } cases[] = {
+      {"empty", "", "is empty"},
+      {"blank lines only", "\r\n  \r\n", "is empty"},
+      {"binary", std::string("W3XYZ\0\x01\xff\x13garbage\r\n", 18) + good, "is binary (byte 0x00 at offset 5)"},
+      {"cut in its first line", "W3XYZ     2408", "is truncated in line 1 of 35"},
+      {"cut before the TNC settings", Join({"W3XYZ     240805 @240805/3858.00N/07629.00W-home", "COM1:"}),
+       "is truncated after line 2, before the TNC settings"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestStation s;
+    s.dir.Write("CFIG504.HF", c.content);
+    s.dir.Write("CFIG504.HF.bad", "an older bad one");
+    s.st.core.ConfigFileName = "\\CFIG504.HF";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadConfig(s.st));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("/CFIG504.HF " + std::string(c.said) + "; kept as "), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x01'), std::string::npos);  // no raw bytes on stderr
+    EXPECT_EQ(s.dir.Read("CFIG504.HF.bad2"), c.content);
+    EXPECT_EQ(s.dir.Read("CFIG504.HF.bad"), "an older bad one");
+    EXPECT_FALSE(s.st.pf.files().Exists("\\CFIG504.HF"));
+    EXPECT_NE(s.st.scr().RowText(20).find("CFIG504.HF " + std::string(c.said)), std::string::npos)
+        << s.st.scr().RowText(20);
+    EXPECT_NE(s.st.scr().RowText(21).find("kept as CFIG504.HF.bad2"), std::string::npos);
+  }
+  TestStation s;
+  s.dir.Write("CFIG504.TRV", good);  // seven lines, ended: read as far as it goes
+  s.st.core.ConfigFileName = "\\CFIG504.TRV";
+  EXPECT_TRUE(ReadConfig(s.st));
+  EXPECT_EQ(s.st.core.MyCall, "W3XYZ");
+  EXPECT_TRUE(s.st.cfg.TncPresent);
+}
+
 }  // namespace
 }  // namespace trov

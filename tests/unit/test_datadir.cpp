@@ -139,6 +139,13 @@ TEST(DataDir, AFolderThatCannotBeMadeIsReportedWithItsPath) {
   auto r = PrepareDataDir(d.path() + "/file/trov", "");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find(d.path() + "/file/trov"), std::string::npos) << r.error;
+  // a file where BAKS goes: the station can still run, and is told why saves will fail
+  d.Write("inway/BAKS", "a file");
+  auto inway = PrepareDataDir(d.path() + "/inway", "");
+  EXPECT_TRUE(inway.ok) << inway.error;
+  EXPECT_NE(inway.warning.find("cannot make " + d.path() + "/inway/BAKS"), std::string::npos)
+      << inway.warning;
+  EXPECT_TRUE(fs::is_directory(d.path() + "/inway/HSTS"));
   // without a map set the folders are still made and start-up reports the missing catalog
   auto bare = PrepareDataDir(d.path() + "/bare", "");
   EXPECT_TRUE(bare.ok);

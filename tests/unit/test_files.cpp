@@ -203,6 +203,27 @@ TEST(BackupRead, TheAppendKeyOnEmptyTablesReadsNoAllEntriesOrHeardCounts) {
   EXPECT_EQ(t.MsgInList[1], "IN1    :hi{1");
 }
 
+TEST(BackupReload, TheLatestListOpensOnItsLastPage) {
+  struct {
+    int stations, top;
+    const char* firstRow;
+  } cases[] = {{40, 24, "L24"}, {17, 1, "L1"}, {5, 0, "N0CALL"}};
+  for (const auto& c : cases) {
+    TestStation ts;
+    std::string file;
+    for (const auto& l : HandBackup(c.stations, 2, 0, 0, 0, 0)) file += l + "\r\n";
+    ts.dir.Write("BAKS/EVENT.BK", file);
+    ts.st.t.LatestList[0] = PadCut("N0CALL    231000 z231000/TROV 5.04 on line.", kLRecLen);
+    ts.st.ui.CommandKey = "L";
+    Type(ts.st, "event");
+    ReloadBackup(ts.st);
+    EXPECT_EQ(ts.st.t.LCount, c.stations);
+    EXPECT_EQ(ts.st.ui.CurrentScreen, "LSL");
+    EXPECT_EQ(ts.st.lists.LatestTop, c.top) << c.stations;
+    EXPECT_EQ(ts.st.scr().RowText(6).substr(0, std::string(c.firstRow).size()), c.firstRow) << c.stations;
+  }
+}
+
 TEST(BackupSave, OwnObjectsComeBackMarkedAsNotOurs) {
   TestStation ts;
   ts.dir.Write("BAKS/.keep", "");

@@ -10,6 +10,9 @@
 #include "core/station.h"
 #include "golden.h"
 #include "lists/lists.h"
+#include "map/catalog.h"
+#include "map/draw.h"
+#include "map/plot.h"
 #include "platform/serial.h"
 #include "support.h"
 
@@ -125,6 +128,24 @@ TEST_F(GoldenLists, OnlyFrom) {
   ASSERT_GT(st().t.LIndex, 0);
   ShowOnlyFrom(st());
   ExpectPicture(st().scr(), "list_only_from");
+}
+
+// The demo hour on the map of the golden catalog at three ranges: every call
+// and town name placed where no other label stands.
+TEST_F(GoldenLists, DemoHourOnTheMapAt16To64Miles) {
+  fs::copy(testing::kGolden / "maps", dir_->path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ReadMapList(st());
+  for (float range : {16.0f, 32.0f, 64.0f}) {
+    st().view.ViewLat = 38.98f;
+    st().view.ViewLon = 76.48f;
+    st().view.ViewRange = range;
+    ChooseMap(st());
+    // as the redraw and the station plot leave it, without the map cursor
+    Redraw(st());
+    PlotAllStations(st());
+    ExpectPicture(st().scr(), "demo_hour_" + std::to_string(static_cast<int>(range)) + "mi");
+  }
 }
 
 }  // namespace

@@ -101,28 +101,32 @@ struct Checkpoint {
   uint64_t tables, screen, logs, tones;
 };
 
-// Recorded from the engine at 8b12e13.
+// Recorded from the engine at 8b12e13, and again when information fields of
+// up to 256 bytes were let in (the demo's two long lines are texts now; with
+// the old limit the new engine gave the digests recorded at 8b12e13); the
+// screen digests again once the rows 22 and 24 were written whole and call
+// labels were placed where no other label stands.
 const std::vector<Checkpoint> kExpected = {
-    {100, 0x454135cbc70c119cull, 0xcb9fd26df1957f03ull, 0x665cb4c3a5725879ull, 0xf0fd924962c247c2ull},
-    {200, 0xb7a479464b273830ull, 0x01e7ecb48c8c3b50ull, 0x2c28193da1acd6b2ull, 0x0c99e298b296b1f9ull},
-    {300, 0x661e5ce8ebc3e90full, 0x43f3b053741e4703ull, 0x54004ab37f05db77ull, 0xa435cee1fc6ea383ull},
-    {400, 0xb70c2f3fda2a249aull, 0xe2b747286d53c25cull, 0x21144817e4fb605eull, 0x4105dd5c348f8082ull},
-    {500, 0x50574e46c5249fefull, 0xdaa1c6487738cd93ull, 0x4b1eec5828898584ull, 0x1b881714536b8b39ull},
-    {600, 0x002e67c3c1d21977ull, 0xc95d9cbf96613d8full, 0x6684d9b2c33fabefull, 0xc595b3d791596fc3ull},
-    {700, 0xf5f6212cdea6fea0ull, 0x1ce37f7d69358514ull, 0xf05ee7b422516b1dull, 0x120fe67fae6b93e8ull},
-    {800, 0xaeb2e89acd22ef76ull, 0x8f403c24f921c90full, 0x71b73adeb909d65aull, 0x46a7bc374513b583ull},
-    {900, 0xe5905c7b9dfd16a3ull, 0xe076bd58c297dbbfull, 0xb291e4520dbc43c7ull, 0x53aa45a3cd464ec3ull},
-    {1000, 0x0d32eff235e3d569ull, 0xd3555d67bff165d9ull, 0x5edcf39e34605d3dull, 0x6c215f485d9848c2ull},
-    {1100, 0xc42eea00ecfd86f2ull, 0x42f590e017ceadd1ull, 0x0e34930f602a5bc6ull, 0x5e90399330035043ull},
-    {1200, 0xf68881d5fdd902fbull, 0xdc33688ad153840aull, 0xe2a40a77a787c08dull, 0xeec6089f75ced183ull},
-    {1300, 0xe3fa25877688b725ull, 0xa1972640c1845654ull, 0x5a556ee244433f37ull, 0xd4aee82daf540e02ull},
-    {1400, 0xdd5ea623d399f9b6ull, 0xb0f1d79a36561555ull, 0x0ebc1dc8c7b6cad4ull, 0x4be8d730c0b5de43ull},
-    {1500, 0x2309761e60c7f609ull, 0xdf89d74704dfd466ull, 0xe20fc7d6fd188074ull, 0xf69669e15b0ae4c2ull},
-    {1600, 0xeda1f948466d5383ull, 0x89b1c815918779b8ull, 0x8feebe8ab8adad7dull, 0x4d6b45b14a7f9302ull},
-    {1700, 0xb93fcbd99b54a85bull, 0xfa55d34849785bb1ull, 0x2c265d4ac8ae480cull, 0xc290b770ceb3c582ull},
-    {1800, 0x5b62dd880114f8afull, 0x74440f8651031639ull, 0x3f2154744091c05aull, 0xea9933cfde0c0b03ull},
-    {1900, 0x5998c7cfa18fa9a4ull, 0x232b511c6e24a775ull, 0xcbf650b8ab236b51ull, 0x9eb52b45a94ab243ull},
-    {2000, 0x42827b6b2844df8full, 0xbd8b44dc4cfe1e88ull, 0x13ec9690e8970f0full, 0xd6664bccc8628bc2ull},
+    {100, 0xde60aaf96fa71780ull, 0xbff2dd014f823b2aull, 0x3d3f4ab4a3f38b97ull, 0x9d25ba5cc1d78e82ull},
+    {200, 0x5748f95a1e21204full, 0xb9b89625fbf6f21dull, 0x3a431c2753027050ull, 0x37df2bf95f965602ull},
+    {300, 0xb962e7ca703dfb6aull, 0xb8fa035a9051f8d9ull, 0x6493824ffa6ec12aull, 0x6207657c07737983ull},
+    {400, 0x6cba5610cda8b6a4ull, 0x061692ec024fd8f3ull, 0x357a8594f83ea0b5ull, 0xce68a5ecb14187a8ull},
+    {500, 0xa5fbb6301a4dcb70ull, 0xbc92acee97b04e94ull, 0x3e4df8b385d78ed1ull, 0x1897576dcf2c25c3ull},
+    {600, 0xe3a0140da59c0d09ull, 0xfcb35977e3907458ull, 0x2243ad382bc537deull, 0x0559dfbb0a912468ull},
+    {700, 0x7d9deb36f96398f3ull, 0x8521ac42ee08ef82ull, 0x74f59d7708328399ull, 0x4020eec3a2bafae8ull},
+    {800, 0x82f1f14270536a67ull, 0x5588a1db0cc42308ull, 0x64c9eed289101440ull, 0xa1f6fb0effa295b9ull},
+    {900, 0x45991877c474265full, 0xf2dbf1afef7c1effull, 0xd3c50a765921c17dull, 0x4b7bf9a6409f0602ull},
+    {1000, 0xb931be595272428eull, 0xdf5492d887457245ull, 0x2c7c1e797e8d8e89ull, 0x0d93e428978e4243ull},
+    {1100, 0x677c783b15fc77c6ull, 0xdba2c34d64adc528ull, 0xca8be90cd4970556ull, 0x4e29024a85849b02ull},
+    {1200, 0x0ed4899a5c076d5eull, 0x1caa24e6a5b0721aull, 0x38ecb22f8338ea32ull, 0x37ef1b800a0db328ull},
+    {1300, 0xf1f6e175cc4ded01ull, 0x239b1f096df4100bull, 0xf02491d29a1e7a2bull, 0x8425f71b0b53c643ull},
+    {1400, 0x7041802ec6fd78a0ull, 0x5f59f5f7a7395566ull, 0x755e3b2c72828797ull, 0xf0efb5768fa48402ull},
+    {1500, 0x6648e33d17cbc9a4ull, 0x3f9cb8b75fe01662ull, 0x6939c647127046fdull, 0x53ef9ce7b6a383f9ull},
+    {1600, 0x05320130d6046ee3ull, 0xfd3ed28eb95cd3e6ull, 0xb2fd0b8ac0f73292ull, 0xf97ea68df9cbdce8ull},
+    {1700, 0xcbcdf879955dba71ull, 0x3ef0760d14d66aebull, 0x8f9bad4fec1e711aull, 0x6477b6e9c4e49dc3ull},
+    {1800, 0x903a7eb49928bda4ull, 0x9ea0b63da00cb9f2ull, 0x2926d43ecca3f884ull, 0x77e78e0b9cfc3528ull},
+    {1900, 0x9194dd95f01b7635ull, 0x1900ba9f8dd03e30ull, 0xd58a4c4c34c2f2c8ull, 0x06981d05d7799ab9ull},
+    {2000, 0xbd1153d0d7e80f8aull, 0x94421b49df660dcbull, 0x7dadb3197627ae9cull, 0xd09416ecc69c8b02ull},
 };
 
 TEST(IntakeReplay, TablesScreenTonesAndLogsAsTheReferenceEngineLeftThem) {

@@ -137,49 +137,6 @@ UiFrame Expected(const std::string& line) {
   return f;
 }
 
-// The text simulated TNC hearing what the script puts on the runner's pipe.
-class SimOnPipe : public SerialPort {
- public:
-  SimOnPipe(SimTnc& sim, std::shared_ptr<PipePort> radio, Clock& clock)
-      : sim_(sim), radio_(std::move(radio)), rx_(2048), clock_(clock) {}
-  bool Pump() override {
-    std::string heard = radio_->Read(radio_->Waiting());
-    for (size_t e; (e = heard.find('\r')) != std::string::npos; heard.erase(0, e + 1)) sim_.Hear(heard.substr(0, e));
-    rx_.Append(sim_.TakeOutput());
-    return true;
-  }
-  int Waiting() override { return rx_.Size(); }
-  std::string Read(int n) override { return rx_.Take(n); }
-  bool Write(std::string_view text) override {
-    sim_.Receive(text, clock_.Now());
-    rx_.Append(sim_.TakeOutput());
-    return true;
-  }
-
- private:
-  SimTnc& sim_;
-  std::shared_ptr<PipePort> radio_;
-  RxBuffer rx_;
-  Clock& clock_;
-};
-
-// SCRIPT through the text simulated TNC: what the station printed, and the
-// packets it sent.
-std::string ThroughSimTnc(const std::string& script, std::vector<Transmission>* sent) {
-  TempDir d;
-  DefaultFixture(d);
-  HeadlessPlatform pf(d.path());
-  SimTnc sim({});
-  std::shared_ptr<PipePort> radio;
-  PortOpener open = [&](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
-    return std::make_shared<SimOnPipe>(sim, radio, pf.clock());
-  };
-  std::unique_ptr<Station> st;
-  std::string out = RunWithPort(pf, script, open, &st, [&](ScenarioRunner& r, Station&) { radio = r.TncPipe(); });
-  *sent = sim.Transmitted();
-  return out;
-}
-
 // The station on TARGET served by PF, through SCRIPT.
 std::string RunServed(KissPeerPlatform& pf, const std::string& target, const std::string& script,
                       std::unique_ptr<Station>* st) {
@@ -261,6 +218,43 @@ void SameTablesThroughKiss(const std::string& kind) {
 
 TEST(KissLink, SameTablesAsTheTextTncOverTcp) { SameTablesThroughKiss("tcp"); }
 TEST(KissLink, SameTablesAsTheTextTncOverAPseudoTerminal) { SameTablesThroughKiss("pty"); }
+
+// Today's forms over a KISS link, with the bytes that positions carried by
+// the destination hold (control bytes, "\", bytes above 127): every byte of
+// the information field reaches the decoders, so each station is placed as
+// through the text TNC, where the example says.
+TEST(KissLink, TodaysFormsKeepEveryByte) {
+  const std::vector<TrafficLine> traffic = {
+      {3, "K1ME3-9>SSU2P5,WIDE1-1:`O(D\x1dNI>/"},        // speed 1 x 10 + 5: a control byte
+      {4, "K1ME1-9>T2SP0W,WIDE1-1:\x1c" "c51l#T>/\"4)}"},  // an older radio's first byte
+      {5, "K1BSL-9>SSU2P5:`O(D\x1dNI>\\ caf\xe9"},       // the alternate table, a byte above 127
+      {6, "K1CMP>APZ001:=/5L!!<*e7>7P["},
+      {7, "K1OBJ>APZ001:;LEADER   *092345z4903.50N/07201.75W>088/036"},
+  };
+  const std::string script = ScriptOf(traffic, 5, "dump link\n");
+  std::vector<Transmission> simSent;
+  std::string viaSim = ThroughSimTnc(script, &simSent);
+  int port = 0;
+  const int listenFd = ListenLoopback(&port);
+  TempDir d2;
+  DefaultFixture(d2);
+  KissPeerPlatform kissPf(d2.path(), listenFd, -1);
+  std::unique_ptr<Station> st;
+  std::string viaKiss = RunServed(kissPf, "kiss-tcp:127.0.0.1:" + std::to_string(port), script, &st);
+  close(listenFd);
+  const size_t link = viaKiss.find("== link\n");
+  ASSERT_NE(link, std::string::npos);
+  EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=5 dropped=0\n");
+  viaKiss.erase(link);
+  viaSim.erase(viaSim.find("== link\n"));
+  EXPECT_EQ(viaKiss, viaSim);
+  for (const char* placed : {"K1ME3-9   231200 !******/3352.05S/15112.40E>045/015 Off Duty",
+                             "K1ME1-9   231200 !******/4230.07N/07125.21W>356/000 In Service",
+                             "K1BSL-9   231200 !******/3352.05S\\15112.40E>045/015 Off Duty caf\xe9",
+                             "K1CMP     231200 !******/4930.00N/07245.00W>088/036",
+                             "LEADER    231200 *091845/4903.50N/07201.75W>088/036"})
+    EXPECT_NE(viaKiss.find(placed), std::string::npos) << placed;
+}
 
 TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {
   int port = 0;

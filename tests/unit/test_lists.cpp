@@ -3,6 +3,7 @@
 // the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "golden.h"
 #include "lists/lists.h"
 #include "map/catalog.h"
+#include "map/geodesy.h"
 #include "platform/platform.h"
 #include "test_map_fixtures.h"
 #include "transmit/entry.h"
+#include "transmit/transmit.h"
+#include "ui/keys.h"
 #include "ui/prompts.h"
 
 namespace trov {
@@ -51,6 +55,15 @@ void InstallMaps(TestStation& ts) {
   ts.st.view.ViewLat = 38.98f;
   ts.st.view.ViewLon = 76.48f;
   ts.st.view.ViewRange = 32;
+}
+
+// The map with three stations, station i hooked.
+void HookOnTheMap(TestStation& ts, int i) {
+  InstallMaps(ts);
+  FillPositions(ts.st, 3);
+  ChooseMap(ts.st);
+  ts.st.t.PIndex = i;
+  HookStation(ts.st);
 }
 
 std::string Row(Station& st, int r) { return RTrim(st.scr().RowText(r)); }
@@ -171,6 +184,30 @@ TEST(ListScreens, AllPausesEvery18ExaminedEvenWhenFilteredAndContinuesOnAFreshPa
   EXPECT_EQ(Row(st, 8), "W3OTH     231000 text 40");
 }
 
+TEST(ListScreens, RowOneNoticesSitOnTheTitleBarWithoutTheirBoxes) {
+  TestStation ts;
+  auto& st = ts.st;
+  st.cfg.TncPresent = true;
+  st.cfg.XmtOn = true;
+  FillLatest(st, 3);
+  st.ui.CommandKey = "L";
+  ShowLatest(st);
+  ShowToGo(st);
+  EXPECT_EQ(RTrim(st.scr().RowText(1)).substr(51, 12), "At 1000z ToG");
+  // the clock and the times are written on the bar's green, and the bar
+  // keeps its edge where the box's frame would be
+  EXPECT_EQ(st.scr().Cell(1, 60).bg, 2);
+  EXPECT_EQ(st.scr().Cell(1, 53).bg, 2);
+  for (int x : {404, 500, 639}) EXPECT_EQ(st.scr().Pixel(x, 0), 2) << x;
+  EXPECT_EQ(st.scr().Pixel(404, 7), 2);
+  // on the map the box is framed as ever
+  st.scr().Clear();
+  st.ui.CurrentScreen = "MAP";
+  ShowToGo(st);
+  EXPECT_EQ(st.scr().Cell(1, 60).bg, 0);
+  EXPECT_EQ(st.scr().Pixel(500, 0), 12);
+}
+
 TEST(ListRows, OnlyAnEntryOnThePageShownIsRewrittenInPlace) {
   TestStation ts;
   auto& st = ts.st;
@@ -183,12 +220,17 @@ TEST(ListRows, OnlyAnEntryOnThePageShownIsRewrittenInPlace) {
   t.LIndex = 18;
   ShowUpdatedEntry(st, "Bcn");
   EXPECT_EQ(Row(st, 8), "K3S18     231005 moved on");
-  // index 12 would land on row 2 of the title; it goes to row 24
-  t.LatestList[12] = PadCut("K3S12     231005 from page one", kLRecLen);
+  // index 12 would land on row 2 of the title; it goes to row 24 as the
+  // entry's own first 80 characters, with nothing put in front
+  t.LatestList[12] = PadCut("K3S12     231005 from page one " + std::string(60, 'x'), kLRecLen);
   t.LIndex = 12;
   ShowUpdatedEntry(st, "Bcn");
   EXPECT_EQ(Row(st, 2), title);
-  EXPECT_EQ(Row(st, 24), "Bcn:K3S12     231005 from page one");
+  EXPECT_EQ(st.scr().RowText(24), Left(t.LatestList[12], 80));
+  // the own entry is not a row of the list: it is reported with its kind
+  t.LIndex = 0;
+  ShowUpdatedEntry(st, "Bcn");
+  EXPECT_EQ(Row(st, 24), "Bcn:" + RTrim(Left(t.LatestList[0], 75)));
 }
 
 TEST(Ordering, ByReceiptTextWithTheParallelTablesAndIndexesFollowing) {
@@ -289,7 +331,7 @@ TEST(Hook, MovementAlarmShowsTheStationAndUnhookingClearsIt) {
   MainLoopPass(st);  // the 5-second task sounds the alarm and shows the station
   EXPECT_EQ(st.t.PIndex, 2);
   EXPECT_FLOAT_EQ(st.view.ViewLat, 39.0333333f);
-  EXPECT_EQ(Left(Row(st, 22), 16), "Cursr@ K3S02    ");
+  EXPECT_EQ(Row(st, 22), "Cursr@ K3S02");
   EXPECT_TRUE(st.rx.MoveAlarm);
   st.lists.Hooked = true;
   EnterKey(st);
@@ -313,6 +355,48 @@ TEST(Hook, DeleteKeyRemovesOnlyAHookedStationOtherThanTheOwn) {
   EXPECT_EQ(st.t.PCount, 1);
   EXPECT_FALSE(st.lists.Hooked);
   EXPECT_EQ(st.ui.CurrentScreen, "MAP");
+}
+
+TEST(Hook, DShowsTheDigipeatersWithTheMarkerAtTheHeadOfTheList) {
+  TestStation ts;
+  auto& st = ts.st;
+  FillLatest(st, 5);
+  st.ui.CommandKey = "L";
+  ShowLatest(st);
+  for (int i = 0; i < 3; ++i) MoveMarker(st, 1);
+  st.pf.PushKey("D");
+  HandleKey(st);
+  EXPECT_EQ(st.ui.CurrentScreen, "LSD");
+  // the marker circle stands left of the column heads, and Down from there
+  // picks the first row of the list
+  EXPECT_EQ(st.scr().Pixel(4 + 3, 62), 14);
+  EXPECT_EQ(st.scr().Pixel(4 - 3, 62), 14);
+  MoveMarker(st, 1);
+  EXPECT_EQ(MarkerIndex(st), 0);
+  EXPECT_EQ(st.lists.MarkerRow, 6);
+}
+
+TEST(Hook, TheHookedStationIsShownAgainAfterEveryRedraw) {
+  TestStation ts;
+  auto& st = ts.st;
+  HookOnTheMap(ts, 2);
+  st.t.PIndex = 1;  // a report heard since moved the working index
+  ASSERT_TRUE(PageKey(st, "PgDn"));
+  EXPECT_EQ(st.view.ViewRange, 16);
+  EXPECT_EQ(Row(st, 22), "Hooked K3S02");
+  EXPECT_EQ(Row(st, 23), "Pos:" + RTrim(Mid(st.t.PList[2], 18)));
+  EXPECT_EQ(Row(st, 25), "*|  Move cursor then INS to re-position  |  D to delete  |  ENTER to UNHOOK  |*");
+  EXPECT_EQ(st.t.PIndex, 1);
+  // the circle rings the station
+  const LatLon p = RecordPosition(st.t.PList[2]);
+  EXPECT_EQ(st.scr().Pixel(static_cast<int>(std::lround(LonToX(st.view, p.lon))) + 20,
+                           static_cast<int>(std::lround(LatToY(st.view, p.lat)))),
+            14);
+  // once let go, a redraw leaves the rows to the map
+  Unhook(st);
+  ChooseMap(st);
+  EXPECT_EQ(Row(st, 22).find("Hooked"), std::string::npos);
+  EXPECT_EQ(Row(st, 25).find("UNHOOK"), std::string::npos);
 }
 
 TEST(Hook, NextWeatherStationStepsThroughAndStartsAgain) {
@@ -384,12 +468,8 @@ TEST(Entry, AFullTableRefusesAnAddByHand) {
 
 TEST(Hook, InsertAndDeleteFindTheHookedStationAfterTheListMoved) {
   TestStation ts;
-  InstallMaps(ts);
   auto& st = ts.st;
-  FillPositions(st, 3);
-  ChooseMap(st);
-  st.t.PIndex = 3;
-  HookStation(st);
+  HookOnTheMap(ts, 3);
   DeleteP(st.t, 1);  // K3S03 is now entry 2, and entry 3 is gone
   EXPECT_EQ(HookedEntry(st), 2);
   ASSERT_TRUE(DeleteHooked(st));

@@ -144,18 +144,22 @@ TEST(MapPlot, AMovingStationIsDeadReckonedAlongItsCourse) {
   // course 90, 10 miles an hour, reported 3 hours ago: 30 miles east
   struct Case {
     float range;
+    const char* received;
     const char* entered;
     float miles;
   };
-  const Case cases[] = {{64, "230700", 30}, {4, "230700", 16}, {64, "******", 256}};
+  // a report without a time is reckoned from when it was heard, not from 48 hours
+  const Case cases[] = {{64, "231000", "230700", 30},
+                        {4, "231000", "230700", 16},
+                        {64, "230700", "******", 30}};
   for (const auto& k : cases) {
     Plot p(k.range);
     p.st.map.ShowCalls = false;
-    p.Put(Rec("N3CAR", "231000", '@', k.entered, "3900.00N", "07600.00W", '/', "090/010"));
+    p.Put(Rec("N3CAR", k.received, '@', k.entered, "3900.00N", "07600.00W", '/', "090/010"));
     p.Draw();
     const auto& v = p.st.view;
     const float x = LonToX(v, 76 - k.miles / (60 * v.ViewCos));
-    EXPECT_NEAR(p.st.core.PlotX, x, 0.01) << k.range << k.entered;
+    EXPECT_NEAR(p.st.core.PlotX, x, 0.01) << k.range << k.received << k.entered;
     EXPECT_NEAR(p.st.core.PlotY, 175, 0.01);
     if (x < 630) {
       EXPECT_EQ(p.st.scr().Pixel(static_cast<int>(std::lround(x)), 175 - 2), 11);
@@ -273,6 +277,60 @@ TEST(MapPlot, CallLabelBesideTheSymbolAndItsLimits) {
     EXPECT_EQ(row, k.row) << k.x << " " << k.symbol << " " << k.key;
     EXPECT_EQ(col, k.col) << k.x << " " << k.symbol << " " << k.key;
     EXPECT_EQ(text, k.text) << k.x << " " << k.symbol << " " << k.key;
+  }
+}
+
+TEST(MapLabels, EachLabelTakesAFreeSideOrIsLeftOutAndTheFollowedOneWins) {
+  TestStation ts;
+  auto& st = ts.st;
+  auto row = [&](int r) { return st.scr().RowText(r); };
+  // seven stations on one point (x 200, y 175: row 12, column 26 under the
+  // symbol): right, left, then a row above and below on either side
+  const char* calls[] = {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF", "GGGG"};
+  for (const char* c : calls) CallLabel(st, 200, 175, 'o', 0, 0, c);
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   AAAA");
+  EXPECT_EQ(row(11).substr(20, 11), "EEEE   CCCC");
+  EXPECT_EQ(row(13).substr(20, 11), "FFFF   DDDD");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r).find("GGGG"), std::string::npos) << r;  // no room: left out
+  // a station plotted again where it stood keeps its place
+  CallLabel(st, 200, 175, 'o', 0, 0, "AAAA");
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   AAAA");
+  // the hooked or tracked station's label always stands, wiping the whole
+  // of a label under it
+  CallLabel(st, 200, 175, 'o', 0, 0, "HH", true);
+  EXPECT_EQ(row(12).substr(20, 11), "BBBB   HH  ");
+
+  // labels that would run into one another, or into other text, move on
+  TestStation t2;
+  t2.st.At(12, 28, "notice");
+  CallLabel(t2.st, 200, 175, 'o', 0, 0, "K3AB");  // the notice is in the way: left
+  EXPECT_EQ(t2.st.scr().RowText(12).substr(20, 4), "K3AB");
+  CallLabel(t2.st, 240, 175, 'o', 0, 0, "W3XY");  // right of it would end at "notice": above
+  EXPECT_EQ(t2.st.scr().RowText(11).substr(32, 4), "W3XY");
+  CallLabel(t2.st, 120, 175, 'o', 0, 0, "N3Z");  // right of it would touch K3AB: left
+  EXPECT_EQ(RTrim(t2.st.scr().RowText(12)), "           N3Z      K3AB   notice");
+}
+
+TEST(MapLabels, TheTrackedAndTheHookedStationAreNeverLeftOut) {
+  for (const char* followed : {"tracked", "hooked"}) {
+    Plot p;
+    // seven stations on one point fill its six spots; the last is followed
+    for (int i = 1; i <= 7; ++i)
+      p.st.t.PList[static_cast<size_t>(i)] =
+          Rec("K3S0" + std::to_string(i), "231000", '@', "231000", "3900.00N", "07600.00W", 'o');
+    p.st.t.PCount = 7;
+    if (std::string(followed) == "tracked") {
+      p.st.t.TrackIndex = 7;
+    } else {
+      p.st.lists.Hooked = true;
+      p.st.lists.HookedKey = Left(p.st.t.PList[7], 10);
+    }
+    PlotAllStations(p.st);
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += p.st.scr().RowText(r);
+    EXPECT_NE(screen.find("K3S07"), std::string::npos) << followed;
+    EXPECT_EQ(screen.find("K3S01"), std::string::npos) << followed;  // its spot was taken
+    for (int i = 2; i <= 6; ++i) EXPECT_NE(screen.find("K3S0" + std::to_string(i)), std::string::npos) << i;
   }
 }
 

@@ -2,11 +2,13 @@
 // duplicates, the traffic list, marking own messages, entry and the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/basic.h"
 #include "core/mainloop.h"
+#include "core/scenario.h"
 #include "receive/messages.h"
 #include "rx_support.h"
 
@@ -23,6 +25,12 @@ void Type(RxStation& s, const std::vector<std::string>& answers) {
     for (char c : a) s.pf.PushKey(std::string(1, c));
     s.pf.PushKey("\r");
   }
+}
+
+// How many of the lines written to the TNC are exactly line.
+int Lines(const std::string& sent, const std::string& line) {
+  const auto lines = SentLines(sent);
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
 void SetOutgoing(RxStation& s, const std::vector<std::string>& entries) {
@@ -338,18 +346,168 @@ TEST(MsgReceive, BadFieldsFromTheChannel) {
   EXPECT_EQ(s.st.t.MsgInList[1], "W3ABC    :" + std::string(66, 'y'));
   EXPECT_EQ(s.tnc->TakeSent(), "W3ABC    :ack4\r");
   EXPECT_EQ(s.st.t.AllList[1].size(), 120u);
-  // a sender's call with a Ctrl-C in it cannot put the TNC in command mode:
-  // the acknowledgement, now and 30 s later, goes out as plain text
+  // a sender's call with a Ctrl-C in it is refused with the header: nothing
+  // is stored and nothing goes to the TNC
   RxStation ctrl;
   ctrl.Hear("W3\x03" "AB>TROV:N0CALL   :x{5");
-  ctrl.Hear("W3\x03" "AB>TROV:N0CALL   :x{5");
-  EXPECT_EQ(ctrl.tnc->TakeSent(), "W3AB     :ack5\rW3AB     :ack5\r");
-  EXPECT_EQ(ctrl.st.core.PendingAck, "W3AB     :ack5");
+  EXPECT_EQ(ctrl.Label(), "Hdr?");
+  EXPECT_EQ(ctrl.tnc->TakeSent(), "");
+  EXPECT_EQ(ctrl.st.t.MsgInCount, 0);
+  EXPECT_EQ(ctrl.st.t.LCount, 0);
   // the station without an own call takes no message at all
   RxStation none;
   none.st.core.MyCall.clear();
   none.Hear("W3ABC>TROV:N0CALL   :x{1");
   EXPECT_EQ(none.st.t.MsgInCount, 0);
+}
+
+// Today's form: ":" + the addressee in 9 bytes + ":" + text + "{" + an
+// identifier of up to 5 letters or digits.
+TEST(MsgToday, StoredShownAndAcknowledgedInTheirForm) {
+  struct Case {
+    const char* info;
+    const char* entry;  // MsgInList entry
+    const char* shown;  // message window row
+    const char* ack;    // what is sent back
+  };
+  const Case cases[] = {
+      {":WU2Z     :Testing{003", "K1ABC    :Testing{003", "Fm K1ABC    :Testing", ":K1ABC    :ack003\r"},
+      {":WU2Z     :Hi{A1b2C", "K1ABC    :Hi{A1b2C", "Fm K1ABC    :Hi", ":K1ABC    :ackA1b2C\r"},
+      {":WU2Z     :Hi{7  ", "K1ABC    :Hi{7", "Fm K1ABC    :Hi", ":K1ABC    :ack7\r"},
+      // six characters are no identifier: the text keeps them, the answer has none
+      {":WU2Z     :Hi{123456", "K1ABC    :Hi{123456", "Fm K1ABC    :Hi{123456", ":K1ABC    :ack\r"},
+      {":WU2Z     :no identifier", "K1ABC    :no identifier", "Fm K1ABC    :no identifier", ":K1ABC    :ack\r"},
+      {":wu2z     :small letters{1", "K1ABC    :small letters{1", "Fm K1ABC    :small letters", ":K1ABC    :ack1\r"},
+      // the old form, as it always was
+      {"WU2Z     :Old form{3", "K1ABC    :Old form{3", "Fm K1ABC    :Old form", "K1ABC    :ack3\r"},
+  };
+  for (const auto& c : cases) {
+    RxStation s;
+    s.st.cfg.OtherPktsBeaconsOnly = false;  // every destination heard
+    s.st.core.MyCall = "WU2Z";
+    s.Hear(std::string("K1ABC>APZ001:") + c.info);
+    ASSERT_EQ(s.st.t.MsgInCount, 1) << c.info;
+    EXPECT_EQ(s.st.t.MsgInList[1], c.entry) << c.info;
+    EXPECT_EQ(Row(s, 23), c.shown) << c.info;
+    EXPECT_EQ(s.tnc->TakeSent(), c.ack) << c.info;
+    EXPECT_EQ(s.Label(), "Msg:") << c.info;
+  }
+}
+
+TEST(MsgToday, AcknowledgementsPaddedAndRepeatedInTodaysForm) {
+  RxStation s;
+  s.Hear("W3ABC-12>TROV::N0CALL   :Hi there{ab1");
+  EXPECT_EQ(s.tnc->TakeSent(), ":W3ABC-12 :ackab1\r");
+  EXPECT_EQ(RTrim(s.st.t.AllList[1]), "W3ABC-12  :Hi there");
+  s.Hear("W3ABC-12>TROV::N0CALL   :Hi there{ab1");
+  EXPECT_EQ(s.st.t.MsgInCount, 1);
+  EXPECT_EQ(s.Label(), "DUPE[1] W3ABC-12>TROV::N0CALL   :Hi there{ab1");
+  EXPECT_EQ(s.tnc->TakeSent(), ":W3ABC-12 :ackab1\r");
+  EXPECT_EQ(s.st.core.PendingAck, ":W3ABC-12 :ackab1");  // and once more 30 s later
+  // the same text in the old form is the same message
+  s.Hear("W3ABC-12>TROV:N0CALL   :Hi there{1");
+  EXPECT_EQ(s.st.t.MsgInCount, 2);  // another number, another message
+  EXPECT_EQ(s.tnc->TakeSent(), "W3ABC-12 :ack1\r");
+  // a full list answers with a rejection in the form the message came in
+  RxStation full;
+  for (int i = 1; i <= 22; ++i) full.Hear("W3ABC>TROV::N0CALL   :number " + std::to_string(i) + "{" + std::to_string(i));
+  EXPECT_EQ(full.st.t.MsgInCount, 22);
+  full.tnc->TakeSent();
+  full.Hear("W3ABC>TROV::N0CALL   :one too many{23");
+  EXPECT_EQ(full.tnc->TakeSent(), ":W3ABC    :rej23\r");
+}
+
+TEST(MsgToday, AckRejAndTheReplyThatAcknowledges) {
+  struct Case {
+    const char* info;
+    const char* marked;  // our message to K1ABC afterwards
+    int stored;          // messages kept from the line
+  };
+  const Case cases[] = {
+      {":KB2ICI-14:ack003", "K1ABC    *ACK* ng{003", 0},
+      {":KB2ICI-14:rej003", "K1ABC    *REJ* ng{003", 0},
+      {":KB2ICI-14:ack3", "K1ABC    :Testing{003", 0},  // another identifier
+      {":KB2ICI-14:See you{07}003", "K1ABC    *ACK* ng{003", 1},
+      {":KB2ICI-14:See you{07}", "K1ABC    :Testing{003", 1},
+      {":KB2ICI-14:See you{07}0034567", "K1ABC    :Testing{003", 1},  // no identifier: the text as it came
+  };
+  for (const auto& c : cases) {
+    RxStation s;
+    s.st.cfg.OtherPktsBeaconsOnly = false;
+    s.st.core.MyCall = "KB2ICI-14";
+    SetOutgoing(s, {"K1ABC    :Testing{003"});
+    s.Hear(std::string("K1ABC>APZ001:") + c.info);
+    EXPECT_EQ(s.st.t.MsgOutList[1], c.marked) << c.info;
+    EXPECT_EQ(s.st.t.MsgInCount, c.stored) << c.info;
+    const std::string sent = s.tnc->TakeSent();
+    if (c.stored == 0) {
+      EXPECT_EQ(sent, "") << c.info;  // an answer is not answered
+    } else {
+      EXPECT_NE(sent.find(":K1ABC    :ack"), std::string::npos) << c.info;
+    }
+  }
+  // the reply is the message 07; its repeats are the same message, whatever they acknowledge
+  RxStation s;
+  SetOutgoing(s, {"K1ABC    :Testing{3", "K1ABC    :More{4"});
+  s.Hear("K1ABC>TROV::N0CALL   :See you{07}3");
+  EXPECT_EQ(s.st.t.MsgInList[1], "K1ABC    :See you{07");
+  EXPECT_EQ(Row(s, 23), "Fm K1ABC    :See you");
+  EXPECT_TRUE(MessageAcknowledged(s.st.t.MsgOutList[1]));
+  const std::string sent = s.tnc->TakeSent();
+  // the next message to K1ABC went out at once, then the acknowledgement of 07
+  EXPECT_EQ(Lines(sent, ":K1ABC    :More{4"), 1) << sent;
+  EXPECT_EQ(Lines(sent, ":K1ABC    :ack07"), 1) << sent;
+  s.Hear("K1ABC>TROV::N0CALL   :See you{07}4");
+  EXPECT_EQ(s.st.t.MsgInCount, 1);
+  EXPECT_EQ(s.st.t.MsgInDupes[1], 1);
+  EXPECT_TRUE(MessageAcknowledged(s.st.t.MsgOutList[2]));
+}
+
+TEST(MsgToday, BulletinsAreListedAndNeverAcknowledged) {
+  EXPECT_TRUE(IsBulletin("BLN0"));
+  EXPECT_TRUE(IsBulletin("BLNZ"));
+  EXPECT_TRUE(IsBulletin("bln7"));
+  EXPECT_FALSE(IsBulletin("BLN"));
+  EXPECT_FALSE(IsBulletin("BLN10"));
+  EXPECT_FALSE(IsBulletin("BLN-"));
+
+  RxStation s;
+  s.st.cfg.OtherPktsBeaconsOnly = false;
+  auto& t = s.st.t;
+  for (int i = 0; i < 3; ++i) s.Hear("K1ABC>APZ001::BLN1     :Net tonight at 8 on 147.105");
+  s.Hear("K3XYZ>TROV:BLNA     :Swap meet Saturday{4");
+  EXPECT_EQ(t.MsgInCount, 0);
+  EXPECT_EQ(s.tnc->TakeSent(), "");
+  EXPECT_EQ(t.TrafficNext, 2);  // listed once each
+  EXPECT_EQ(RTrim(t.TrafficList[1]), "1ABC>BLN1:Net tonight at 8 on 147.105");
+  EXPECT_EQ(RTrim(t.TrafficList[2]), "3XYZ>BLNA:Swap meet Saturday{4");
+  EXPECT_EQ(t.AllCount, 2);
+  EXPECT_EQ(RTrim(t.AllList[1]), "K1ABC     BLN1     :Net tonight at 8 on 147.105");
+  EXPECT_EQ(RTrim(t.AllList[2]), "K3XYZ     BLNA     :Swap meet Saturday");
+  // traffic between others in today's form is listed the same way, not its acknowledgements
+  s.Hear("K1ABC>APZ001::WU2Z     :Testing{003");
+  s.Hear("WU2Z>APZ001::K1ABC    :ack003");
+  EXPECT_EQ(t.TrafficNext, 3);
+  EXPECT_EQ(RTrim(t.TrafficList[3]), "1ABC>WU2Z:Testing{003");
+  EXPECT_EQ(t.AllCount, 2);
+}
+
+TEST(MsgToday, OwnMessagesGoOutInTodaysFormOrTheOldOne) {
+  for (const bool old : {false, true}) {
+    RxStation s;
+    s.st.cfg.OldForms = old;
+    Type(s, {"WU2Z", "Testing"});
+    EnterMessage(s.st);
+    EXPECT_EQ(s.st.t.MsgOutList[1], "WU2Z     :Testing{1");  // the list keeps its layout
+    const std::string sent = s.tnc->TakeSent();
+    EXPECT_EQ(Lines(sent, old ? "WU2Z     :Testing{1" : ":WU2Z     :Testing{1"), 1) << sent;
+    EXPECT_EQ(Lines(sent, old ? ":WU2Z     :Testing{1" : "WU2Z     :Testing{1"), 0) << sent;
+    // acknowledgements follow the message they answer, whatever the setting
+    s.Hear("WU2Z>TROV::N0CALL   :Roger{5");
+    EXPECT_EQ(s.tnc->TakeSent(), ":WU2Z     :ack5\r");
+    s.Hear("WU2Z>TROV:N0CALL   :Roger again{6");
+    EXPECT_EQ(s.tnc->TakeSent(), "WU2Z     :ack6\r");
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // pending fix, the UTC day, Timesync, SATNAV and STREETS.GPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/basic.h"
 #include "inst_support.h"
@@ -147,7 +149,7 @@ TEST(NmeaBurst, ALongBurstLastsAtMostThreeSeconds) {
   s.inst->Feed(lots);
   const double start = s.st.Clock();
   ReadNmeaBurst(s.st);
-  // the discard leaves at most 500, so the burst ends when the port runs low, well inside 3 s
+  // the discard leaves at most 500; what little is left waits for more, up to the 3 s
   EXPECT_LE(s.st.Clock() - start, 3.2);
   EXPECT_LT(s.inst->Waiting(), 40);
 
@@ -159,6 +161,56 @@ TEST(NmeaBurst, ALongBurstLastsAtMostThreeSeconds) {
   ReadNmeaBurst(t.st);
   EXPECT_LE(t.st.Clock() - from, 3.2);
   EXPECT_EQ(t.Own(), kOwnBefore);
+}
+
+// A receiver on a 4800 baud line: its characters arrive at 480 a second from
+// the moment it starts sending, whatever the station does meanwhile.
+class PacedReceiver : public SerialPort {
+ public:
+  PacedReceiver(const Clock& clock, std::string text) : clock_(clock), text_(std::move(text)), from_(clock.Now()) {}
+  bool Pump() override { return true; }
+  int Waiting() override { return Arrived() - taken_; }
+  std::string Read(int n) override {
+    const int k = std::min(n, Waiting());
+    std::string out = text_.substr(static_cast<size_t>(taken_), static_cast<size_t>(k));
+    taken_ += k;
+    return out;
+  }
+  bool Write(std::string_view) override { return true; }
+
+ private:
+  int Arrived() const {
+    const double n = std::floor((clock_.Now() - from_) * 480);
+    return static_cast<int>(std::min(n, static_cast<double>(text_.size())));
+  }
+  const Clock& clock_;
+  std::string text_;
+  double from_;
+  int taken_ = 0;
+};
+
+TEST(NmeaBurst, AtAReceiversPaceTheBurstWaitsForTheRestOfTheFix) {
+  // one second of a receiver: the fix, the satellites, then the RMC with
+  // course and speed, some 0.8 s after the GGA began
+  const std::string second =
+      Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+      Nmea("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") + Filler() + Filler() + Filler() +
+      Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+  InstStation s;
+  s.st.cfg.GpsMode = true;
+  auto receiver = std::make_shared<PacedReceiver>(s.pf.clock(), second);
+  s.st.instPort.Configure(&s.pf, [receiver](const std::string&, int, size_t, std::string*) { return receiver; },
+                          nullptr);
+  s.st.instPort.Open("COM2:", 4800, 1024);
+  // the main loop starts a burst once more than 40 characters wait
+  while (s.st.instPort.Waiting() <= 40) s.pf.vclock().AdvanceTicks(1);
+  const double start = s.st.Clock();
+  ReadNmeaBurst(s.st);
+  EXPECT_LT(s.st.Clock() - start, 3);
+  EXPECT_TRUE(s.st.inst.FixDone);
+  EXPECT_EQ(s.st.core.PendingFixTime, 0);
+  // the position goes out with the RMC's course and speed, not "GGA/NUL"
+  EXPECT_EQ(s.Own(), "N0CALL    231000 z231235/4807.03N/01131.00E-084/022/RMC Fix");
 }
 
 struct DayCase {
@@ -258,6 +310,36 @@ TEST(NmeaPackets, SentencesPlaceTheirSenders) {
          "$GPGGA,123519,3858.123,N,07629.456,W,1,08,0.9,545.4,M,46.9,M,,");
   StorePendingFix(s.st);
   EXPECT_EQ(s.P("W3ABC-7"), "W3ABC-7   231000 z231235/3858.12N/07629.45W'GGA/NUL'545.4 Altitude/GGA FIX");
+}
+
+// Another station's sentence, good, void or broken, says nothing about the
+// own receiver: no row-1 notice, and its altitude stays its own.
+TEST(NmeaPackets, AnotherStationsFixLeavesTheOwnReceiverAlone) {
+  const char* sentences[] = {
+      "$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
+      "$GPGGA,123519,4807.038,N,01131.000,E,0,00,,,M,,M,,",
+      "$GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "$GPGLL,4916.45,N,12311.12,W,225444,V",
+      "$GPRMC,123519,A,3858.123,N,07629.456,W,022.4,084.4,230394,003.1,W",
+  };
+  for (const char* sentence : sentences) {
+    InstStation s;
+    s.st.scr().WriteAt(1, 17, " own notice stays ");
+    s.Hear(std::string("W3ABC-9>GPS:") + sentence);
+    EXPECT_EQ(s.st.scr().RowText(1).substr(16, 18), " own notice stays ") << sentence;
+  }
+  InstStation s;
+  s.SetOwnSymbol('\'');
+  s.Burst(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + Filler() + Filler());
+  // a balloon heard with its own altitude, then one without any
+  s.Hear("W3ABC-7>GPS:$GPGGA,123519,3858.123,N,07629.456,W,1,08,0.9,9999.0,M,46.9,M,,");
+  s.Hear("W3BAL-7>GPS:$GPGGA,123519,3858.123,N,07629.456,W,1,08,0.9,,M,46.9,M,,");
+  StorePendingFix(s.st);
+  EXPECT_EQ(s.P("W3ABC-7"), "W3ABC-7   231000 z231235/3858.12N/07629.45W'GGA/NUL'9999.0 Altitude/GGA FIX");
+  EXPECT_EQ(s.P("W3BAL-7"), "W3BAL-7   231000 z231235/3858.12N/07629.45W'GGA/NUL/GGA FIX");
+  // the own receiver's next fix without altitude keeps its own last one
+  s.Burst(Nmea("GPGGA,123619,4807.138,N,01131.000,E,1,08,0.9,,M,46.9,M,,") + Filler() + Filler());
+  EXPECT_EQ(s.Own(), "N0CALL    231000 z231236/4807.13N/01131.00E'GGA/NUL'545.4 Altitude/GGA FIX");
 }
 
 TEST(NmeaPackets, SsidSymbols) {

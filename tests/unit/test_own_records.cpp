@@ -79,13 +79,21 @@ TEST(BeaconText, TypedAtTheQuestionAndSentInTheNextCycle) {
 
 TEST(GridMode, PositionAndBeaconCarryTheSquareAndTheText) {
   RxStation s;
-  s.st.view.CursorLat = 38.98f;
-  s.st.view.CursorLon = 76.48f;
+  // the square is the own station's (FM18), wherever the cursor was
+  s.st.view.CursorLat = 40;
+  s.st.view.CursorLon = 80;
+  s.st.lists.PosTop = 16;
   ASSERT_TRUE(RunAction(s.st, "grid-mode"));
   EXPECT_TRUE(s.st.cfg.GridMode);
   EXPECT_FALSE(s.st.cfg.OtherPktsBeaconsOnly);
   EXPECT_EQ(s.st.t.PIndex, 0);
   EXPECT_EQ(Cols(s.st.t.PList[0], 18, 25), "[FM18sx]");
+  EXPECT_EQ(Cols(s.st.t.LatestList[0], 18, 25), "[FM18sx]");
+  // POSITIONS is drawn again from its first page, under the grid-square title
+  EXPECT_EQ(s.st.ui.CurrentScreen, "POSITS");
+  EXPECT_EQ(s.st.lists.PosTop, 0);
+  EXPECT_EQ(s.st.scr().RowText(2).substr(1, 24), "  POSIT VIA GRIDSQUARE  ");
+  EXPECT_EQ(s.st.scr().RowText(6).substr(0, 6), "N0CALL");
   const std::string text = "Rover on the hill";
   EditBeaconText(s.st, &text);
   EXPECT_EQ(RTrim(Mid(s.st.t.LatestList[0], 18)), "[FM18sx]Rover on the hill");

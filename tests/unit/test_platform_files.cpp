@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
+#include <fstream>
 #include <functional>
+
+#include <sys/resource.h>
 
 #include <sys/stat.h>
 
@@ -30,19 +34,102 @@ TEST(DosFiles, NamesMapIntoTheDataDirectoryWithoutRegardToCase) {
   EXPECT_EQ(e, err::kBadFileName);
 }
 
-TEST(DosFiles, AWriteThatFailsKeepsTheOldCopy) {
+// Bytes the process has handed to write() so far.
+long long BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long v = 0;
+  while (io >> key >> v)
+    if (key == "wchar:") return v;
+  return -1;
+}
+
+// Writes that fail for want of room: the file-size limit stands in for a full
+// disk (no root needed); SIGXFSZ is ignored so the write just fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = old_;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() { Lift(); }
+  void Lift() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+std::vector<std::string> Leftovers(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.path().filename().string().find("tmp") != std::string::npos) out.push_back(e.path().string());
+  return out;
+}
+
+TEST(DosFiles, AFullDiskKeepsTheOldCopyLeavesNoTemporaryAndSavesAgainOnceThereIsRoom) {
+  TempDir d;
+  d.Write("BAKS/.keep", "");
+  d.Write("HSTS/.keep", "");
+  DosFiles f(d.path());
+  const std::string big(100 * 1024, 'x');
+  ASSERT_TRUE(f.WriteAtomic("BAKS\\BACKUP.BK", "old\r\n"));
+  ASSERT_TRUE(f.Append("HSTS\\TK231000.HST", "rec1\r\n"));
+  {
+    FileSizeLimit full(64 * 1024);
+    int e = 0;
+    EXPECT_FALSE(f.WriteAtomic("BAKS\\BACKUP.BK", big, &e));
+    EXPECT_EQ(e, err::kDeviceIo);
+    e = 0;
+    EXPECT_FALSE(f.Append("HSTS\\TK231000.HST", big, &e));  // fails part way
+    EXPECT_EQ(e, err::kDeviceIo);
+    EXPECT_FALSE(f.Append("HSTS\\TK231001.HST", big));  // a new log
+    EXPECT_EQ(d.Read("BAKS/BACKUP.BK"), "old\r\n");
+    EXPECT_EQ(d.Read("HSTS/TK231000.HST"), "rec1\r\n");  // no part of the failed append
+    EXPECT_FALSE(std::filesystem::exists(d.path() + "/HSTS/TK231001.HST"));
+    EXPECT_EQ(Leftovers(d.path()), std::vector<std::string>{});
+    full.Lift();
+    EXPECT_TRUE(f.WriteAtomic("BAKS\\BACKUP.BK", big));
+    EXPECT_TRUE(f.Append("HSTS\\TK231000.HST", "rec2\r\n"));
+  }
+  EXPECT_EQ(d.Read("BAKS/BACKUP.BK"), big);
+  EXPECT_EQ(d.Read("HSTS/TK231000.HST"), "rec1\r\nrec2\r\n");
+}
+
+// Another writer's temporary file under the name all copies once shared does
+// not get in the way.
+TEST(DosFiles, AnotherWritersTemporaryDoesNotStopASave) {
   TempDir d;
   DosFiles f(d.path());
   ASSERT_TRUE(f.WriteAtomic("CFIG504.TRV", "old\r\n"));
-  // a directory where the temporary file would go makes the write fail half way
   std::filesystem::create_directory(d.path() + "/CFIG504.TRV.tmp~");
-  int e = 0;
-  EXPECT_FALSE(f.WriteAtomic("cfig504.trv", "new\r\n", &e));
-  EXPECT_NE(e, 0);
-  EXPECT_EQ(d.Read("CFIG504.TRV"), "old\r\n");
-  std::filesystem::remove(d.path() + "/CFIG504.TRV.tmp~");
   EXPECT_TRUE(f.WriteAtomic("cfig504.trv", "new\r\n"));
   EXPECT_EQ(d.Read("CFIG504.TRV"), "new\r\n");  // the existing name, not a second file
+}
+
+// A log that grows costs what it grows by, not its whole size at each append.
+TEST(DosFiles, AnAppendWritesOnlyWhatItAdds) {
+  TempDir d;
+  d.Write("HSTS/.keep", "");
+  DosFiles f(d.path());
+  const std::string rec = std::string(78, 'r') + "\r\n";
+  ASSERT_TRUE(f.Append("HSTS\\TK231000.HST", rec));
+  const long long before = BytesWritten();
+  ASSERT_GE(before, 0);
+  const int appends = 20000;  // 1.6 MB, about what a minute of a flood stores
+  for (int i = 0; i < appends; ++i) ASSERT_TRUE(f.Append("HSTS\\TK231000.HST", rec));
+  const long long written = BytesWritten() - before;
+  const long long added = static_cast<long long>(rec.size()) * appends;
+  // the whole process is counted: a few bytes of others' writes may come in
+  EXPECT_GE(written, added);
+  EXPECT_LT(written, added + added / 100);
+  EXPECT_EQ(std::filesystem::file_size(d.path() + "/HSTS/TK231000.HST"), rec.size() * (appends + 1));
 }
 
 TEST(DosFiles, WildcardsListRenameDelete) {
@@ -94,58 +181,33 @@ TEST(DosFiles, AppendsFollowTheFileTheNameStandsFor) {
   EXPECT_EQ(e, err::kPathNotFound);
 }
 
-// A log that grows within its minute goes through the folder's spare: each
-// append must leave exactly the old content plus the new, whatever others did
-// to the spare or the log meanwhile, and the swaps must not hide the log from
-// a lookup under another spelling.
-TEST(DosFiles, AppendsThroughTheSpareKeepEveryLogWhole) {
+// Each append leaves exactly the old content plus the new, with other logs of
+// the folder written in between and the log replaced by someone else.
+TEST(DosFiles, AppendsKeepEveryLogWhole) {
   TempDir d;
   d.Write("LOGS/.keep", "");
-  const std::string spare = d.path() + "/LOGS/spare.tmp~";
-  {
-    DosFiles f(d.path());
-    std::string want;
-    for (int i = 0; i < 5; ++i) {
-      const std::string rec = "rec" + std::to_string(i) + std::string(static_cast<size_t>(i) * 3000, 'x') + "\r\n";
-      ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", rec));
-      want += rec;
-      ASSERT_EQ(d.Read("LOGS/BL231000.LOG"), want) << "after append " << i;
-      EXPECT_TRUE(f.Exists("logs\\bl231000.log")) << "after append " << i;
-      EXPECT_EQ(f.List("LOGS\\*.LOG"), std::vector<std::string>{"BL231000.LOG"});
-    }
-    // another log of the folder in between, then the first again
-    ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "b\r\n"));
-    ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "late\r\n"));
-    want += "late\r\n";
-    EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), want);
-    ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "c\r\n"));
-    EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), "b\r\nc\r\n");
-
-    // what others may do to the spare between two appends
-    const std::vector<std::pair<const char*, std::function<void()>>> meddling = {
-        {"written into", [&] { d.Write("LOGS/spare.tmp~", "junk"); }},
-        {"removed", [&] { std::filesystem::remove(spare); }},
-        {"made a folder", [&] { std::filesystem::remove(spare), std::filesystem::create_directory(spare); }},
-        {"made a pipe", [&] { std::filesystem::remove(spare), mkfifo(spare.c_str(), 0644); }},  // opened, it would wait
-    };
-    std::string want1 = "b\r\nc\r\n";
-    for (const auto& [what, meddle] : meddling) {
-      ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "d\r\n"));
-      want1 += "d\r\n";
-      meddle();
-      ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "e\r\n")) << "spare " << what;
-      want1 += "e\r\n";
-      EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), want1) << "spare " << what;
-      std::filesystem::remove_all(spare);
-    }
-    // the log replaced by someone else: its content is read back, not assumed
-    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "1\r\n"));
-    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "2\r\n"));
-    d.Write("LOGS/BL231002.LOG", "theirs\r\n");
-    ASSERT_TRUE(f.Append("LOGS\\BL231002.LOG", "3\r\n"));
-    EXPECT_EQ(d.Read("LOGS/BL231002.LOG"), "theirs\r\n3\r\n");
+  DosFiles f(d.path());
+  std::string want;
+  for (int i = 0; i < 5; ++i) {
+    const std::string rec = "rec" + std::to_string(i) + std::string(static_cast<size_t>(i) * 3000, 'x') + "\r\n";
+    ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", rec));
+    want += rec;
+    ASSERT_EQ(d.Read("LOGS/BL231000.LOG"), want) << "after append " << i;
+    EXPECT_TRUE(f.Exists("logs\\bl231000.log")) << "after append " << i;
+    EXPECT_EQ(f.List("LOGS\\*"), (std::vector<std::string>{".keep", "BL231000.LOG"}));  // nothing beside it
   }
-  EXPECT_FALSE(std::filesystem::exists(spare));  // it serves one run only
+  ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "b\r\n"));
+  ASSERT_TRUE(f.Append("LOGS\\BL231000.LOG", "late\r\n"));
+  want += "late\r\n";
+  EXPECT_EQ(d.Read("LOGS/BL231000.LOG"), want);
+  ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "c\r\n"));
+  EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), "b\r\nc\r\n");
+  d.Write("LOGS/BL231001.LOG", "theirs\r\n");
+  ASSERT_TRUE(f.Append("LOGS\\BL231001.LOG", "d\r\n"));
+  EXPECT_EQ(d.Read("LOGS/BL231001.LOG"), "theirs\r\nd\r\n");
+  // a pipe under a log's name is refused, not opened (that would wait)
+  mkfifo((d.path() + "/LOGS/BL231002.LOG").c_str(), 0644);
+  EXPECT_FALSE(f.Append("LOGS\\BL231002.LOG", "e\r\n"));
 }
 
 // A name not on disk as written is looked up in a listing of the folder kept

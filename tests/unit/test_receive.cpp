@@ -55,10 +55,15 @@ TEST(RxHeader, ChecksAndDestinationClasses) {
 }
 
 TEST(RxHeader, LongLinesAndOtherPacketsAndAeaHeaders) {
+  RxStation lng;
+  lng.Hear("W3ABC>TROV:" + std::string(257, 'x'));  // an information field of 257 bytes
+  EXPECT_EQ(lng.Label(), "Long");
+  EXPECT_EQ(lng.st.t.LCount, 0);
+  lng.Hear("W3ABC>TROV:" + std::string(256, 'y'));  // 256 is still a packet: its text is cut to the entry
+  EXPECT_EQ(lng.Label(), "New:");
+  EXPECT_EQ(lng.L("W3ABC"), "W3ABC     231000 " + std::string(103, 'y'));
+
   RxStation s;
-  s.Hear("W3ABC>TROV:" + std::string(118, 'x'));  // 129 characters
-  EXPECT_EQ(s.Label(), "Long");
-  EXPECT_EQ(s.st.t.LCount, 0);
 
   s.st.cfg.OtherPktsBeaconsOnly = false;  // OtherPkts on: every destination
   s.Hear("W3ABC>TEST:hello there");

@@ -131,18 +131,18 @@ TEST(TransmitMessages, NewMessageRepeatsOnItsDecayingPeriod) {
   r.AddMessage("K2XYZ    :other{3");
   r.Run(400);
   // 14, 23, 36.5, 56.75 ...: half as long again plus 2 s each time
-  ExpectRhythm(r.Times("W1ABC    :first{1"), {14, 23, 36.5, 56.75, 87.125}, 5.5);
-  ExpectRhythm(r.Times("K2XYZ    :other{3"), {14, 23, 36.5}, 5.5);
+  ExpectRhythm(r.Times(":W1ABC    :first{1"), {14, 23, 36.5, 56.75, 87.125}, 5.5);
+  ExpectRhythm(r.Times(":K2XYZ    :other{3"), {14, 23, 36.5}, 5.5);
   // only the first pending message to an addressee is served
-  EXPECT_EQ(r.Count("W1ABC    :second{2"), 0);
+  EXPECT_EQ(r.Count(":W1ABC    :second{2"), 0);
   // acknowledged: the first is never sent again, the second goes out
   PutCols(r.st.t.MsgOutList[1], 10, "*ACK* ");
-  const int firstBefore = r.Count("W1ABC    :first");
+  const int firstBefore = r.Count(":W1ABC    :first");
   r.Run(60);
-  EXPECT_EQ(r.Count("W1ABC    :first"), firstBefore);
-  EXPECT_EQ(r.Count("W1ABC    *ACK*"), 0);
-  ASSERT_GE(r.Count("W1ABC    :second{2"), 2);
-  EXPECT_LT(r.Times("W1ABC    :second{2")[0], 400 + 6);
+  EXPECT_EQ(r.Count(":W1ABC    :first"), firstBefore);
+  EXPECT_EQ(r.Count(":W1ABC    *ACK*"), 0);
+  ASSERT_GE(r.Count(":W1ABC    :second{2"), 2);
+  EXPECT_LT(r.Times(":W1ABC    :second{2")[0], 400 + 6);
 }
 
 TEST(TransmitPosition, NoPositionYetIsNeverSentNorGivenToTheTnc) {
@@ -203,7 +203,7 @@ TEST(TransmitForced, XWithTransmissionOffSendsEverythingOnceAndKeepsTheSchedule)
   EXPECT_EQ(r.Count("z231000/TROV 5.04 on line."), 1);
   EXPECT_EQ(r.Count("z231000/3858.80N/07628.80W-own station"), 1);
   EXPECT_EQ(r.Count("EOC      *231000/3855.00N/07642.00Wh field hospital"), 1);
-  EXPECT_EQ(r.Count("W1ABC    :hello{1"), 1);
+  EXPECT_EQ(r.Count(":W1ABC    :hello{1"), 1);
   // beacon, objects and messages keep their periods and next times
   EXPECT_EQ(r.st.tx.BeaconNextTime, now + 500);
   EXPECT_EQ(r.st.tx.BeaconPeriod, 242);
@@ -245,7 +245,7 @@ TEST(TransmitForced, TSendsPendingMessagesOnlyWhileTheyAreShown) {
   ASSERT_TRUE(RunAction(r.st, "message-pass"));
   r.Collect();
   ASSERT_EQ(r.sent.size(), 1u);  // the first to the addressee; the acknowledged one never
-  EXPECT_EQ(r.sent[0].text, "W1ABC    :hello{1");
+  EXPECT_EQ(r.sent[0].text, ":W1ABC    :hello{1");
   EXPECT_EQ(r.st.t.MsgPeriod[1], 8);
   EXPECT_EQ(r.st.t.MsgNextTime[1], r.start + 100);
   EXPECT_TRUE(r.st.ui.CommandKey.empty());
@@ -272,7 +272,7 @@ TEST(TransmitMidnight, EveryNextTimeRestartsFromItsPeriod) {
   struct Case {
     const char* prefix;
     double afterMidnight;
-  } cases[] = {{"z231000/TROV", 486}, {"EOC      *", 56.75}, {"W1ABC    :hello", 87.125}};
+  } cases[] = {{"z231000/TROV", 486}, {"EOC      *", 56.75}, {":W1ABC    :hello", 87.125}};
   for (const auto& c : cases) {
     const auto t = r.Times(c.prefix);
     ASSERT_FALSE(t.empty()) << c.prefix;

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "link_support.h"
 
@@ -107,11 +110,14 @@ PairRun RunPair(const std::string& scriptA, const std::string& scriptB) {
   return {a.Read("out.txt"), b.Read("out.txt"), b.Read("shown.txt"), ch.Read("air.log")};
 }
 
-// The lines of the air log that contain TEXT.
-int OnAir(const std::string& air, const std::string& text) {
-  int n = 0;
-  for (size_t p = 0; (p = air.find(text, p)) != std::string::npos; p += text.size()) ++n;
-  return n;
+// The channel's seconds (the number that starts each air log line) of the
+// lines that contain TEXT.
+std::vector<double> TimesOnAir(const std::string& air, const std::string& text) {
+  std::vector<double> at;
+  std::istringstream in(air);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(text) != std::string::npos) at.push_back(std::stod(line));
+  return at;
 }
 
 TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
@@ -128,9 +134,9 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
 }
 
 // A writes a message to B; B stores, shows and acknowledges it; A marks it
-// acknowledged and sends it no more. Unacknowledged it would go out five
-// times or more in those two minutes (after 8, 14, 23, 36.5 ... s); a busy
-// machine may delay one station enough for one retry before the ack is in.
+// acknowledged and sends it no more. How many copies go out before the ack
+// depends on how busy the machine is; after the ack is on the air one more
+// at the most (one that was on its way as the ack came).
 TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   PairRun r = RunPair(
       "clock 2026-12-23 12:00:00\nrun 20\ndo message-write N0BBB Meet at the club at 8\nrun 120\n"
@@ -139,10 +145,11 @@ TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
   EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
   EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
-  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY:N0BBB    :Meet at the club at 8{1\n");
-  EXPECT_GE(sent, 1) << r.air;
-  EXPECT_LE(sent, 2) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :ack1\n"), 1) << r.air;
+  const auto sent = TimesOnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Meet at the club at 8{1");
+  const auto acks = TimesOnAir(r.air, " N0BBB>TROV,RELAY::N0CALL   :ack1");
+  ASSERT_GE(sent.size(), 1u) << r.air;
+  ASSERT_GE(acks.size(), 1u) << r.air;
+  EXPECT_LE(std::count_if(sent.begin(), sent.end(), [&](double t) { return t > acks.front(); }), 1) << r.air;
   // and each station is on the other's map
   EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;

@@ -77,6 +77,20 @@ TEST(UiPictures, HelpScreenAndItsPages) {
   EXPECT_FALSE(ShowHelp(ts.st, 'Q'));
 }
 
+TEST(UiHelp, EveryLineFitsItsRowAndEveryPageItsRows) {
+  // a line past column 80 would be shown cut
+  for (const auto& page : HelpPages()) {
+    EXPECT_LE(static_cast<int>(page.size()), HelpPageRows()) << page.front();
+    for (const auto& line : page) EXPECT_LE(line.size(), 80u) << line;
+  }
+  TestStation ts;
+  ASSERT_TRUE(ShowHelp(ts.st, 'N'));
+  ASSERT_TRUE(TurnHelpPage(ts.st, 2));
+  bool gpsd = false;
+  for (int r = 3; r <= 21; ++r) gpsd = gpsd || RTrim(ts.st.scr().RowText(r)).ends_with("(port 2947 by default)");
+  EXPECT_TRUE(gpsd);
+}
+
 TEST(UiPictures, OnScreenHelpSteps) {
   TestStation ts;
   StartOnScreenHelp(ts.st);
@@ -105,6 +119,43 @@ TEST(UiInputLine, LongAnswerScrollsWithinItsRow) {
   // the end of the answer is in sight and nothing ran into the next row
   EXPECT_EQ(row.substr(14, 65), text.substr(95 - 65));
   EXPECT_EQ(RTrim(ts.st.scr().RowText(24)), "");
+}
+
+TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
+  TestStation ts;
+  const Screen& s = ts.st.scr();
+  // a notice that filled the row leaves nothing behind on the question line
+  ts.st.At(23, 1, std::string(80, '*'));
+  // "Your call?" stands in columns 2-11, so the answer begins at column 12
+  std::vector<TextCell> seen;
+  int step = 0;
+  ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
+  ts.pf.SetHook([&] {
+    for (int c = 11; c <= 14; ++c) seen.push_back(s.Cell(23, c));
+    ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
+    if (step++ == 0) {
+      ts.pf.PushKey("K");
+      ts.pf.PushKey("1");
+    } else {
+      ts.pf.SetDeadline(1e300);
+      ts.pf.PushKey("\r");
+    }
+  });
+  EXPECT_EQ(Ask(ts.st, "Your call?"), "K1");
+  ASSERT_EQ(seen.size(), 8u);
+  auto reversed = [](const TextCell& c) { return c.fg == 0 && c.bg == 15; };
+  // before a key: the cell after the question, in reverse
+  EXPECT_FALSE(reversed(seen[0]));
+  EXPECT_TRUE(reversed(seen[1]));
+  EXPECT_EQ(seen[1].ch, ' ');
+  // after two: behind them, and what was typed in the usual colours
+  EXPECT_EQ(seen[5].ch, 'K');
+  EXPECT_FALSE(reversed(seen[5]));
+  EXPECT_FALSE(reversed(seen[6]));
+  EXPECT_TRUE(reversed(seen[7]));
+  // once answered the cursor goes
+  for (int c = 11; c <= 14; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
+  EXPECT_EQ(RTrim(s.RowText(23)), " Your call?K1");
 }
 
 TEST(UiInputLine, AnswerStopsAtItsField) {
