@@ -77,11 +77,9 @@ TEST(TncPty, SameTablesAsThePipe) {
   std::unique_ptr<Station> st1;
   const std::string viaPipe = RunWithPort(pipePf, script, nullptr, &st1);
 
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slave;
+  const int master = OpenPtyMaster(&slave);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
   TempDir d2;
   DefaultFixture(d2);
   SimTnc sim({});
@@ -124,11 +122,9 @@ TEST(TncPty, SameTablesAsThePipe) {
 // reply, so row 1 and stderr name the port; the first characters that come
 // from it later take the notice away.
 TEST(TncPty, ASilentPortIsNamedUntilSomethingComesFromIt) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slave;
+  const int master = OpenPtyMaster(&slave);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
   // the far end speaks once, 15 s in
   class LateAnswer : public HeadlessPlatform {
    public:
