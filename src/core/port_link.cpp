@@ -109,6 +109,12 @@ std::string PortLink::Read(int n) {
 
 void PortLink::ReadInto(std::string& out, int n) {
   if (n <= 0) return;
+  const size_t before = out.size();
+  ReadHeldThenPort(out, n);
+  taken_ += out.size() - before;
+}
+
+void PortLink::ReadHeldThenPort(std::string& out, int n) {
   if (!held_.empty()) {
     const size_t k = std::min(static_cast<size_t>(n), held_.size());
     out.append(held_, 0, k);

@@ -4,6 +4,7 @@
 // drops writes. When it opens again that is reported too.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,13 @@ class PortLink {
     opener_ = std::move(opener);
     sink_ = std::move(sink);
   }
+  // What a port name opens ("/dev/ttyS0"), for the operator's notices; a
+  // port without one (a script's own pipe) has no target.
+  using TargetNamer = std::function<std::string(const std::string& dosName)>;
+  void NameTargets(TargetNamer namer) { namer_ = std::move(namer); }
+  std::string Target() const { return namer_ && !name_.empty() ? namer_(name_) : std::string(); }
+  // Characters read from the port since the start.
+  uint64_t Taken() const { return taken_; }
   // Opens (or re-opens) the named port; false when it failed (reported).
   bool Open(const std::string& dosName, int baud, size_t bufferSize);
   void Close();
@@ -76,10 +84,13 @@ class PortLink {
   // Reports a failed port that works again, and lines dropped for want of room.
   [[gnu::noinline]] void NoteBack();
   [[gnu::noinline]] void NoteOverflow();
+  void ReadHeldThenPort(std::string& out, int n);
 
   Platform* pf_ = nullptr;
   PortOpener opener_;
   FaultSink sink_;
+  TargetNamer namer_;
+  uint64_t taken_ = 0;
   std::shared_ptr<SerialPort> port_;
   std::string name_;
   int baud_ = 9600;

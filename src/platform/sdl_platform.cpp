@@ -4,10 +4,19 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <algorithm>
@@ -26,7 +35,8 @@ namespace trov {
   X(GetRendererOutputSize) X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)           \
   X(UpdateTexture) X(PollEvent) X(WaitEventTimeout) X(StartTextInput) X(OpenAudioDevice)     \
-  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)               \
+  X(GetCurrentVideoDriver)
 
 struct SdlLibrary {
 #define TROV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
@@ -69,6 +79,120 @@ const SdlLibrary* LoadSdl(std::string* error) {
   }
   loaded = true;  // kept open for the life of the program
   return &lib;
+}
+
+// The display is tried by hand before the window library goes there: a
+// server that is missing, refuses, or takes the connection and never answers
+// is then told within a few seconds, with the reason.
+using Steady = std::chrono::steady_clock;
+constexpr auto kDisplayTime = std::chrono::seconds(4);
+
+int MsLeft(Steady::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// 0 when the address takes the connection and an X server answers its
+// opening (any answer, even a refusal: the library brings the credentials);
+// else errno, ETIMEDOUT when it says nothing before the deadline.
+int TryX(const sockaddr* addr, socklen_t len, int family, Steady::time_point deadline) {
+  const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  auto ready = [&](short events) {
+    pollfd p{fd, events, 0};
+    return poll(&p, 1, MsLeft(deadline)) == 1;
+  };
+  int err = 0;
+  if (connect(fd, addr, len) != 0) {
+    err = errno;
+    if (err == EINPROGRESS) {
+      socklen_t el = sizeof err;
+      err = !ready(POLLOUT) ? ETIMEDOUT
+            : getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) != 0 ? errno
+                                                                   : err;
+    }
+  }
+  if (err == 0) {
+    // the connection setup of X11, little-endian, protocol 11.0, no credentials
+    const unsigned char hello[12] = {0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char reply[8];
+    if (send(fd, hello, sizeof hello, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof hello)) {
+      err = errno;
+    } else if (!ready(POLLIN)) {
+      err = ETIMEDOUT;
+    } else if (recv(fd, reply, sizeof reply, 0) <= 0) {
+      err = ECONNRESET;
+    }
+  }
+  close(fd);
+  return err;
+}
+
+int TryUnixX(const std::string& path, bool abstract, Steady::time_point deadline) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const size_t at = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+  if (path.size() + at >= sizeof a.sun_path) return ENAMETOOLONG;
+  std::memcpy(a.sun_path + at, path.data(), path.size());
+  const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + path.size() +
+                                          (abstract ? 0 : 1));
+  return TryX(reinterpret_cast<const sockaddr*>(&a), len, AF_UNIX, deadline);
+}
+
+// Empty when an X server answers at HOST:PORT, else why not.
+std::string TcpXProblem(const std::string& host, int port, Steady::time_point deadline) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+    return "unknown host " + host;
+  int err = ENOTCONN;
+  for (addrinfo* a = res; a && err != 0; a = a->ai_next)
+    err = TryX(a->ai_addr, a->ai_addrlen, a->ai_family, deadline);
+  freeaddrinfo(res);
+  if (err == 0) return {};
+  if (err == ETIMEDOUT) return "no answer from " + host + " port " + std::to_string(port) + " within 4 s";
+  return "no X server at " + host + " port " + std::to_string(port) + " (" + std::strerror(err) + ")";
+}
+
+// Why the X display cannot be reached, or empty when an X server answers
+// there (or the name has a form left to the window library).
+std::string XDisplayProblem(const std::string& display) {
+  const auto deadline = Steady::now() + kDisplayTime;
+  const size_t colon = display.rfind(':');
+  const char* digits = colon == std::string::npos ? "" : display.c_str() + colon + 1;
+  char* end = nullptr;
+  const long number = std::strtol(digits, &end, 10);
+  if (colon == std::string::npos || end == digits || (*end && *end != '.') || number < 0 ||
+      number > 65535 - 6000)
+    return "it is not of the form [HOST]:NUMBER";
+  const std::string host = display.substr(0, colon);
+  if (!host.empty() && (host[0] == '/' || host.back() == ':')) return {};  // forms of their own
+  const int port = 6000 + static_cast<int>(number);
+  if (!host.empty() && host != "unix") return TcpXProblem(host, port, deadline);
+  const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
+  if (TryUnixX(socketPath, true, deadline) == 0) return {};
+  const int err = TryUnixX(socketPath, false, deadline);
+  if (err == 0) return {};
+  if (host.empty() && err != ETIMEDOUT && TcpXProblem("localhost", port, deadline).empty()) return {};
+  if (err == ETIMEDOUT) return "the X server there does not answer (" + socketPath + ")";
+  return "no X server there (" + socketPath + ": " + std::strerror(err) + ")";
+}
+
+// ALSA writes every failed probe of a missing sound card to stderr, eight
+// lines at each start; the station says once that it has no sound instead.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // the window library opens the same library later and finds the handler set
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(IgnoreAlsaError);
 }
 
 }  // namespace
@@ -128,25 +252,62 @@ bool SdlPlatform::Init(std::string* error) {
   // SIGINT and SIGTERM are the station's own (they save and end it), not a
   // close of the window
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("no display: ") + sdl_->GetError();
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  const std::string x11 = env("DISPLAY"), wayland = env("WAYLAND_DISPLAY");
+  const bool driverChosen = !env("SDL_VIDEODRIVER").empty();
+  if (!driverChosen && x11.empty() && wayland.empty()) {
+    // SDL would open an unseen window of its own
+    if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  const std::string shown = !wayland.empty() && x11.empty() ? "WAYLAND_DISPLAY=" + wayland
+                            : !x11.empty()                  ? "DISPLAY=" + x11
+                                                            : "the SDL_VIDEODRIVER " +
+                                                                  env("SDL_VIDEODRIVER");
+  auto displayFails = [&](const std::string& why) {
+    displayFailed_ = true;
+    if (error) *error = "cannot open a window on " + shown + ": " + why;
+    return false;
+  };
+  auto refusedWhy = [](const std::string& sdlSays) {
+    return "something answers there, but does not let this program open a window (" + sdlSays +
+           "); check XAUTHORITY and the X server's access control";
+  };
+  if (!driverChosen && !x11.empty() && wayland.empty()) {
+    const std::string why = XDisplayProblem(x11);
+    if (!why.empty()) return displayFails(why);
+    // only X: SDL would otherwise go on to the console and to unseen drivers
+    sdl_->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      // a server that just answered may turn one connection away while it is
+      // busy (seen with several windows opening at once): one more try
+      usleep(300 * 1000);
+      if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return displayFails(refusedWhy(sdl_->GetError()));
+    }
+  } else if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return displayFails(sdl_->GetError());
+  }
   sdlUp_ = true;
+  const char* driver = sdl_->GetCurrentVideoDriver();
+  const std::string used = driver ? driver : "";
+  if (!driverChosen && (used == "offscreen" || used == "dummy"))
+    return displayFails(refusedWhy("only the unseen " + used + " driver works"));
   window_ = sdl_->CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (window_) {
     renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!window_ || !renderer_) {
-    if (error) *error = std::string("cannot open the window: ") + sdl_->GetError();
-    return false;
-  }
+  if (!window_ || !renderer_) return displayFails(sdl_->GetError());
   sdl_->SetWindowMinimumSize(window_, 320, 240);
   sdl_->StartTextInput();
 
-  // Sound is a nicety: without a device the station runs silent.
+  // Sound is a nicety: without a device the station says so once and runs silent.
+  QuietAlsa();
   if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 22050;
@@ -158,6 +319,11 @@ bool SdlPlatform::Init(std::string* error) {
       audioRate_ = have.freq;
       sdl_->PauseAudioDevice(audio_, 0);
     }
+  }
+  if (!audio_) {
+    const char* why = sdl_->GetError();
+    std::fprintf(stderr, "trov: no sound: %s; the station runs silent\n",
+                 why && *why ? why : "no audio device");
   }
   Present();
   return true;

@@ -27,6 +27,9 @@ class SdlPlatform : public Platform {
   // Loads the window library, opens the window (and the audio device when
   // there is one); false with a reason when the library or the display is missing.
   bool Init(std::string* error);
+  // Init failed on a display that was named (DISPLAY, WAYLAND_DISPLAY or
+  // SDL_VIDEODRIVER), not on a missing library or a machine without one.
+  bool DisplayFailed() const { return displayFailed_; }
 
   void Wait(double maxSeconds) override;
   bool Running() const override { return !closed_ && !StopAsked(); }
@@ -56,6 +59,7 @@ class SdlPlatform : public Platform {
   uint32_t audio_ = 0;
   int audioRate_ = 0;
   bool sdlUp_ = false;
+  bool displayFailed_ = false;
   bool closed_ = false;
   int closeRequests_ = 0;
   int snapshotsTaken_ = 0, snapshotNumber_ = 0;

@@ -1,8 +1,10 @@
 #include "tnc/tnc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/basic.h"
+#include "core/errortrap.h"
 #include "core/station.h"
 #include "receive/intake.h"
 #include "transmit/transmit.h"
@@ -34,7 +36,39 @@ void PauseOnClock(Station& st, double seconds) {
 
 // The notice area at the right of row 1.
 void NoticeFrame(Station& st, int colour) { st.Frame(404, 0, 639, st.RowHeight(), colour); }
+
+// Characters the TNC port has given since the start, read or waiting.
+uint64_t TncPortInput(Station& st) {
+  return st.tncPort.Taken() + static_cast<uint64_t>(st.tncPort.Waiting());
+}
+
+// A TNC answers each command with its prompt or an echo, so a port that gave
+// nothing through the whole sequence has no TNC behind it that listens (none
+// cabled, switched off, at another speed, or in KISS mode). A port that is
+// down or still connecting says so itself; a script's own pipe is no TNC.
+void NoteSilentTnc(Station& st, uint64_t inputBefore) {
+  const std::string where = st.tncPort.Target();
+  SerialPort* p = st.tncPort.Raw();
+  const uint64_t input = TncPortInput(st);
+  st.tnc.SilentPort.clear();
+  if (where.empty() || !p || !p->Ready() || st.tncPort.Down() || input > inputBefore) return;
+  st.tnc.SilentPort = where;
+  st.tnc.SilentSince = input;
+  std::fprintf(stderr,
+               "trov: no TNC answered on %s (%s): nothing came back from the initialization;"
+               " check that the TNC is on and cabled to it at %s baud (a KISS TNC is kiss:%s)\n",
+               st.tncPort.Name().c_str(), where.c_str(), st.cfg.TncBaud.c_str(), where.c_str());
+}
 }  // namespace
+
+std::string SilentTncNotice(Station& st) {
+  if (st.tnc.SilentPort.empty()) return {};
+  if (TncPortInput(st) > st.tnc.SilentSince) {
+    st.tnc.SilentPort.clear();
+    return {};
+  }
+  return PortNotice(" No TNC on ", st.tnc.SilentPort);
+}
 
 void PlainPause(Station& st, double seconds) { PauseOnClock(st, seconds); }
 
@@ -86,6 +120,7 @@ void InitializeTnc(Station& st) {
   st.tnc.AtFormat = AtFormatFromDate(st.pf.clock().DateText());
   st.At(1, 60, " * Initializing TNC *");
   NoticeFrame(st, 14);
+  const uint64_t inputBefore = TncPortInput(st);
   const bool aea = c.TncIsAEA;
   const bool kam = c.TncIsKAM && !aea;
   auto cmd = [&](const std::string& text) {
@@ -116,7 +151,9 @@ void InitializeTnc(Station& st) {
     st.tnc.MyAlias = "RELAY";
   }
   cmd("conv");
-  st.At(1, 60, Blanks(21));
+  NoteSilentTnc(st, inputBefore);
+  const std::string silent = SilentTncNotice(st);
+  st.At(1, 60, silent.empty() ? Blanks(21) : silent);
   NoticeFrame(st, 14);
   // The WIDE alias is gone once the TNC is ECHO or RELAY again.
   std::string& own = st.t.PList[0];

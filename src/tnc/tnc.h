@@ -11,6 +11,9 @@ struct Station;
 
 void OpenPorts(Station& st);
 void InitializeTnc(Station& st);
+// The row-1 notice while the last initialization got no answer from the
+// TNC port (" No TNC on /dev/ttyS0"); empty once anything has come from it.
+std::string SilentTncNotice(Station& st);
 // The format changeover from the date text MM-DD-YYYY.
 bool AtFormatFromDate(const std::string& mmddyyyy);
 // Pauses measured on the seconds-of-day clock as lower bounds; a midnight

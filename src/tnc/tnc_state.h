@@ -87,6 +87,9 @@ struct TncState {
   // Monitored packets that came while a command reply was awaited; the
   // intake gets them once the command exchange is over.
   std::vector<std::string> HeldLines;
+  // The port the last initialization got no answer on, until one comes.
+  std::string SilentPort;
+  uint64_t SilentSince = 0;  // characters read from the port when it was found silent
   // terminal mode
   double IdleLimit = 240;
   double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it

@@ -262,7 +262,11 @@ void ShowToGo(Station& st) {
     box += st.t.MsgOutCount > 0 && x.MessagesPending ? " M" + f(x.MsgToGoTime) : Blanks(4);
     WriteOnRow1(st, 66, Left(box, 15));
     // while the TNC is gone, say so where the times would be: they mean nothing then
-    if (st.tncPort.Down()) WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name()));
+    if (st.tncPort.Down()) {
+      WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
+    } else if (const std::string silent = SilentTncNotice(st); !silent.empty()) {
+      WriteOnRow1(st, 60, silent);
+    }
   } else {
     // no times to show: the box holds the clock alone, and nothing of a
     // notice that stood there before

@@ -114,5 +114,35 @@ TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
   EXPECT_TRUE(s.pf.TakeTones().empty());
 }
 
+// Row 1 has 21 columns for a port notice, all written: the path as it stands
+// when it fits, else shortened so its distinctive end stays.
+TEST(ErrorTrap, PortNoticesNameWhatThePortOpensInTheirColumns) {
+  struct Case {
+    const char* label;
+    const char* target;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"I/O-glitch-", "/dev/ttyS0", "I/O-glitch-/dev/ttyS0"},
+      {"I/O-glitch-", "/dev/ttyUSB0", "I/O-glitch-ttyUSB0   "},
+      {" No TNC on ", "/dev/ttyS0", " No TNC on /dev/ttyS0"},
+      {" No TNC on ", "/dev/pts/12", " No TNC on pts/12    "},
+      {"I/O-glitch-", "/nonexistent/ttyTROV", "I/O-glitch-ttyTROV   "},
+      {"I/O-glitch-", "tcp:192.168.100.200:8001", "I/O-glitch-0.200:8001"},
+      {" No TNC on ", "sim:x", " No TNC on sim:x     "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortNotice(c.label, c.target), c.want) << c.target;
+
+  // the trap names the path of the port that failed; without one, its DOS name
+  TestStation s;
+  s.st.tncPort.Configure(&s.pf, [](const std::string&, int, size_t, std::string*) { return nullptr; },
+                         [&](int code, const std::string& detail) { Trap(s.st, code, detail); });
+  s.st.tncPort.Open("COM1:", 9600, 16);
+  EXPECT_EQ(s.st.scr().RowText(1).substr(59), "  I/O-glitch-COM1:   ");
+  s.st.tncPort.NameTargets([](const std::string& dos) { return dos == "COM1:" ? "/dev/ttyS0" : "?"; });
+  Trap(s.st, 57, "COM1: cannot open");
+  EXPECT_EQ(s.st.scr().RowText(1).substr(59), "I/O-glitch-/dev/ttyS0");
+}
+
 }  // namespace
 }  // namespace trov
