@@ -46,8 +46,8 @@ for ((i = 0; i < repeat; i++)); do
   fresh
   TROV_TIMING=1 "$build/trov" --dir "$work/data" --com1 "tcp:127.0.0.1:$port" > /dev/null 2> "$work/err" &
   trov_pid=$!
-  for _ in $(seq 100); do grep -q "first screen drawn" "$work/err" && break; sleep 0.1; done
-  starts+=("$(sed -n 's/.*drawn \([0-9.]*\) ms.*/\1/p' "$work/err" | head -1)")
+  for _ in $(seq 100); do grep -q "first screen shown" "$work/err" && break; sleep 0.1; done
+  starts+=("$(sed -n 's/.*shown \([0-9.]*\) ms.*/\1/p' "$work/err" | head -1)")
   kill "$trov_pid"; wait "$trov_pid" 2> /dev/null || true
   trov_pid=""
 done

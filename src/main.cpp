@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
   if (!a.script.empty()) return RunScript(a);
   if (!a.headless) {
     SdlPlatform pf(a.opts.dataDir);
+    if (std::getenv("TROV_TIMING")) pf.TimeFirstPicture(a.opts.startedAt);
     std::string error;
     if (pf.Init(&error)) {
       Station st(pf, a.opts);

@@ -209,6 +209,22 @@ void MainLoopPass(Station& st) {
   }
 }
 
+double SecondsToNextPass(Station& st) {
+  const auto& c = st.cfg;
+  // work that is there now: a key, a pointer event, lines to read
+  if (st.pf.KeyWaiting() || st.pf.PointerWaiting()) return 0;
+  if (c.TncPresent && c.TncMode == "TNC" && (st.tncPort.Waiting() > 9 || TncLineHeld(st))) return 0;
+  // instruments are read on their own clocks, which the loop polls
+  if (c.SatnavMode || c.GpsMode || c.StreetsMode || c.HspMode || c.WxMode || c.DfMode != 0) return kTickSeconds;
+  const double now = st.Clock();
+  // a little past each moment, as the loop's tests are "more than"
+  constexpr double kPast = 0.01;
+  double due = 5 - std::fabs(now - st.core.TaskTime) + kPast;
+  if (st.core.PendingFixTime != 0) due = std::min(due, 1 - SecondsSince(now, st.core.PendingFixTime) + kPast);
+  if (st.view.InfoBoxPending) due = std::min(due, 0.1 - (now - st.ui.KeyTime) + kPast);
+  return std::clamp(due, 0.0, 5.0 + kPast);
+}
+
 namespace {
 // With TROV_STATS=FILE the running station adds a line to FILE every second
 // of real time: the TNC lines read and dropped so far, the memory, and how
@@ -256,8 +272,9 @@ void RunStation(Station& st) {
   try {
     StartUp(st);
     Prologue(st);
-    if (std::getenv("TROV_TIMING")) {
-      // the first screen is drawn: how long start-up took, for the operator's curiosity
+    if (st.pf.Headless() && std::getenv("TROV_TIMING")) {
+      // the first screen is drawn: how long start-up took, for the operator's
+      // curiosity (a window says when it first showed it)
       auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                           st.opts.startedAt)
                     .count();
@@ -267,7 +284,7 @@ void RunStation(Station& st) {
       if (!st.pf.Running()) throw ProgramExit{0};
       MainLoopPass(st);
       stats.Tick(st);
-      st.pf.Wait(kTickSeconds);
+      st.pf.Idle(kTickSeconds, SecondsToNextPass(st));
     }
   } catch (const ProgramExit&) {
     // a stop signal let go of whatever was waiting: the station ends on it

@@ -133,6 +133,7 @@ class Platform {
     return p;
   }
   void PushPointer(const Pointer& p) { pointer_.push_back(p); }
+  bool PointerWaiting() const { return !pointer_.empty(); }
 
   // Queued tone (plays in the background); a beep is 800 Hz for 4 ticks.
   virtual void Sound(double frequency, double ticks);
@@ -148,6 +149,10 @@ class Platform {
   // maxSeconds have passed, keeping the window alive. Under the virtual
   // clock it advances one tick. Callers loop on their own condition.
   virtual void Wait(double maxSeconds) = 0;
+  // The main loop's rest between two passes: one tick (the DOS clock's
+  // pace, which scripted runs count in), unless the backend may sleep until
+  // the next pass is due, woken early by a key, a pointer or port data.
+  virtual void Idle(double tick, double untilDue) { Wait(tick); }
   // Ports the waits should watch. Every wait takes what they have off them
   // into their receive buffers, so nothing is lost while nobody reads them.
   void WatchPort(SerialPort* p);

@@ -3,6 +3,7 @@
 #include "platform/wav.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -36,7 +37,7 @@ namespace trov {
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)           \
   X(UpdateTexture) X(PollEvent) X(WaitEventTimeout) X(StartTextInput) X(OpenAudioDevice)     \
   X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)               \
-  X(GetCurrentVideoDriver)
+  X(GetCurrentVideoDriver) X(GetWindowWMInfo)
 
 struct SdlLibrary {
 #define TROV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
@@ -199,8 +200,16 @@ void QuietAlsa() {
 
 namespace {
 
-constexpr int kSliceMs = 20;  // longest sleep while ports are watched
+constexpr int kSliceMs = 20;  // longest sleep while events or ports must be looked for
 constexpr int kIdleMs = 50;   // longest sleep on window events alone
+constexpr double kLongestIdle = 1.0;  // the main loop passes at least once a second
+// The sound device is closed this long after its last tone has played: an
+// open device wakes its thread for every buffer, silence or not.
+constexpr double kSoundLinger = 2.0;
+
+long long MsUntil(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now()).count();
+}
 // Room for the Morse echo of a whole beacon text (about 70 s), not for an
 // endless burst of beeps.
 constexpr double kMaxQueuedSeconds = 90;
@@ -252,6 +261,12 @@ bool SdlPlatform::Init(std::string* error) {
   // SIGINT and SIGTERM are the station's own (they save and end it), not a
   // close of the window
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A 640 x 350 picture that changes a few times a second at most is drawn
+  // by SDL's own renderer into the window system's shared image: no GL
+  // library is loaded (a software GL costs some 60 MB, a thread per core and
+  // CPU time at every picture). The environment can still choose another.
+  sdl_->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto env = [](const char* name) {
     const char* v = std::getenv(name);
     return std::string(v ? v : "");
@@ -303,6 +318,7 @@ bool SdlPlatform::Init(std::string* error) {
     if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!window_ || !renderer_) return displayFails(sdl_->GetError());
+  displayFd_ = DisplayConnection();
   sdl_->SetWindowMinimumSize(window_, 320, 240);
   sdl_->StartTextInput();
 
@@ -317,7 +333,10 @@ bool SdlPlatform::Init(std::string* error) {
     audio_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_) {
       audioRate_ = have.freq;
+      audioWant_ = have;
       sdl_->PauseAudioDevice(audio_, 0);
+      audioCloseAt_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                             std::chrono::duration<double>(kSoundLinger));
     }
   }
   if (!audio_) {
@@ -327,6 +346,27 @@ bool SdlPlatform::Init(std::string* error) {
   }
   Present();
   return true;
+}
+
+int SdlPlatform::DisplayConnection() const {
+  // the window system's socket: a wait can then sleep in poll() until an
+  // event, a port's data or its deadline, rather than look every few ms
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl_->GetWindowWMInfo(window_, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+    // the client library is already loaded by SDL; it is only looked up here
+    void* wl = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    using GetFd = int (*)(struct wl_display*);
+    auto fd = wl ? reinterpret_cast<GetFd>(dlsym(wl, "wl_display_get_fd")) : nullptr;
+    if (fd) return fd(info.info.wl.display);
+  }
+#endif
+  return -1;
 }
 
 void SdlPlatform::Present() {
@@ -381,6 +421,12 @@ void SdlPlatform::Present() {
   }
   sdl_->RenderPresent(renderer_);
   NotePicture();
+  if (timedFrom_ && s.Generation() != 0) {
+    // the first picture with something drawn on it (TROV_TIMING)
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *timedFrom_).count();
+    std::fprintf(stderr, "trov: first screen shown %.1f ms after start (window)\n", ms);
+    timedFrom_.reset();
+  }
   shownGeneration_ = s.Generation();
   dirty_ = false;
 }
@@ -540,6 +586,14 @@ void SdlPlatform::WriteAskedSnapshots() {
   if (screen_.WritePng(part.string())) std::filesystem::rename(part, path, ec);
 }
 
+void SdlPlatform::Idle(double tick, double untilDue) {
+  // a port without a descriptor (the simulated TNC, the sound card) is read
+  // at the loop's pace; otherwise the loop sleeps until it has work
+  for (SerialPort* p : watched_)
+    if (p && p->PollFd() < 0) return Wait(tick);
+  Wait(std::clamp(untilDue, 0.0, kLongestIdle));
+}
+
 void SdlPlatform::Wait(double maxSeconds) {
   using Steady = std::chrono::steady_clock;
   const auto deadline =
@@ -552,8 +606,12 @@ void SdlPlatform::Wait(double maxSeconds) {
   std::vector<SerialPort*> ports;
   for (;;) {
     PumpEvents();
-    if (dirty_ || screen_.Generation() != shownGeneration_) Present();
+    if (dirty_ || screen_.Generation() != shownGeneration_) {
+      Present();
+      PumpEvents();  // what the window system said while the picture went out
+    }
     WriteAskedSnapshots();
+    SilenceIdleSound();
     if (closed_ || StopAsked() || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;
@@ -563,28 +621,42 @@ void SdlPlatform::Wait(double maxSeconds) {
 
     // a port with nothing to wait on (the simulated TNC) is read each turn
     PumpWatched(true);
+    bool sliced = false;
     fds.clear();
     ports.clear();
     for (SerialPort* p : watched_) {
-      if (p && p->PollFd() >= 0) {
-        fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
-        ports.push_back(p);
+      if (!p) continue;
+      if (p->PollFd() < 0) {
+        sliced = true;
+        continue;
       }
+      fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
+      ports.push_back(p);
     }
+    const size_t portFds = fds.size();
+    if (displayFd_ >= 0) fds.push_back(pollfd{displayFd_, POLLIN, 0});
     if (fds.empty()) {
-      // Nothing but the window to wait on: sleep in the event queue.
+      // Nothing but the window to wait on, and no way to wait on it: sleep in the event queue.
       SDL_Event e;
       const int ms = static_cast<int>(std::min<long long>(left.count(), kIdleMs));
       if (sdl_->WaitEventTimeout(&e, ms)) HandleEvent(e);
-    } else {
-      const int ms = static_cast<int>(std::min<long long>(left.count(), kSliceMs));
-      if (poll(fds.data(), fds.size(), ms) > 0) {
-        // What came is moved into the port's buffer, so the next wait blocks
-        // again even while nobody reads the port (a question on the screen);
-        // a port that failed is left alone until it is opened anew.
-        for (size_t i = 0; i < fds.size(); ++i) {
-          if (fds[i].revents != 0 && !ports[i]->Pump()) UnwatchPort(ports[i]);
-        }
+      continue;
+    }
+    // without the window's socket (or with a port to read each turn) the
+    // events are looked for every slice; with it, poll sleeps to the end
+    long long most = displayFd_ >= 0 && !sliced ? left.count() : std::min<long long>(left.count(), kSliceMs);
+    if (audio_) most = std::clamp<long long>(MsUntil(audioCloseAt_), 1, most);
+    if (poll(fds.data(), fds.size(), static_cast<int>(most)) > 0) {
+      // What came is moved into the port's buffer, so the next wait blocks
+      // again even while nobody reads the port (a question on the screen);
+      // a port that failed is left alone until it is opened anew.
+      bool portData = false;
+      for (size_t i = 0; i < portFds; ++i) {
+        if (fds[i].revents == 0) continue;
+        portData = true;
+        if (!ports[i]->Pump()) UnwatchPort(ports[i]);
+      }
+      if (portData) {
         PumpEvents();
         if (dirty_ || screen_.Generation() != shownGeneration_) Present();
         return;
@@ -593,11 +665,34 @@ void SdlPlatform::Wait(double maxSeconds) {
   }
 }
 
+void SdlPlatform::SilenceIdleSound() {
+  if (!audio_ || MsUntil(audioCloseAt_) > 0) return;
+  const double queued = sdl_->GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  if (queued > 0) {
+    audioCloseAt_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(queued + 0.1));
+    return;
+  }
+  sdl_->CloseAudioDevice(audio_);
+  audio_ = 0;
+}
+
 void SdlPlatform::Sound(double frequency, double ticks) {
   Platform::Sound(frequency, ticks);
-  if (!audio_ || !(ticks > 0) || !std::isfinite(frequency)) return;
+  if (!audioRate_ || !(ticks > 0) || !std::isfinite(frequency)) return;
+  if (!audio_) {
+    // opened again for this tone, as it was at start
+    SDL_AudioSpec want = audioWant_, have{};
+    audio_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_) return;
+    sdl_->PauseAudioDevice(audio_, 0);
+  }
   const double seconds = std::min(ticks * kTickSeconds, kMaxQueuedSeconds);
   const double queued = sdl_->GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  audioCloseAt_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(queued + seconds + kSoundLinger));
   if (queued + seconds > kMaxQueuedSeconds) return;  // a burst of beeps is not a concert
   const int n = static_cast<int>(seconds * audioRate_);
   std::vector<int16_t> samples(n, 0);
