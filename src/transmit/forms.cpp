@@ -73,6 +73,9 @@ std::string TodayPosition(std::string_view record) {
     return "!" + std::string(rest);
   if ((type == 'z' || type == 'Z') && SixDigits(stamp))
     return "@" + std::string(stamp) + "z" + std::string(rest);
+  // Any other mark before a local stamp (a beam heading's "+") starts no
+  // report today: it goes out as the local time it is.
+  if (type != '@' && type != '/' && SixDigits(stamp)) return "@" + std::string(stamp) + "/" + std::string(rest);
   return std::string(text);
 }
 

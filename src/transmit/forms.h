@@ -16,7 +16,9 @@ std::string UtcStamp(const Station& st);
 // A position text in the record's form (type, stamp, "/", latitude, table,
 // longitude, symbol, rest) as today's receivers read it: a UTC stamp
 // "zDDHHMM/" becomes "@DDHHMMz"; a local one ("@DDHHMM/") reads the same
-// today and is kept. A weather group after the symbol goes in today's fields.
+// today and is kept, and so is today's "/DDHHMM/"; any other mark before a
+// stamp (a beam heading's "+") becomes "@". A weather group after the symbol
+// goes in today's fields.
 std::string TodayPosition(std::string_view text);
 // A weather group (record text from column 44: "_" + wind "/" speed "/T"
 // temperature and the "/" groups) in today's fields: "_" + wind "/" speed,

@@ -19,6 +19,10 @@ TEST(TodayForms, PositionTextsFromTheRecord) {
       {"Z231000/3858.80N/07628.80W>090/025 mobile", "@231000z3858.80N/07628.80W>090/025 mobile"},
       // a local stamp reads the same today
       {"@231000/3858.80N/07628.80W-own station", "@231000/3858.80N/07628.80W-own station"},
+      // a beam heading marks its report "+", which starts none today
+      {"+231000/3858.80N/07628.80W\\TROV te/090/905/DF Bearing & Quality",
+       "@231000/3858.80N/07628.80W\\TROV te/090/905/DF Bearing & Quality"},
+      {"/231000/3858.80N/07628.80W-no messages", "/231000/3858.80N/07628.80W-no messages"},
       // no time at all: the untimed report
       {"z******/3858.80N/07628.80W-own", "!3858.80N/07628.80W-own"},
       // the alternate table and an overlay pass through as they stand
