@@ -19,7 +19,7 @@ std::string UtcStamp(const Station& st);
 // today and is kept, and so is today's "/DDHHMM/"; any other mark before a
 // stamp (a beam heading's "+") becomes "@". A weather group after the symbol
 // goes in today's fields.
-std::string TodayPosition(std::string_view text);
+std::string TodayPosition(std::string_view record);
 // A weather group (record text from column 44: "_" + wind "/" speed "/T"
 // temperature and the "/" groups) in today's fields: "_" + wind "/" speed,
 // "g" gust and "t" temperature always (dots for no reading), then "r" "p"
@@ -32,8 +32,8 @@ std::string TodayWeather(std::string_view fromSymbol);
 std::string TodayGridReport(const std::string& own);
 // An object line: ";" + name in 9 + "*" (alive) or "_" (killed) + the
 // 7-byte time + position, symbol and comment (a weather group in today's
-// fields). The record's stamp is used
-// when it is one; `nowStamp` otherwise. `utc` marks the stamp "z", else "/".
+// fields). The record's stamp is used when it is one; `nowStamp` otherwise.
+// `utc` marks the stamp "z", else "/".
 std::string TodayObject(const std::string& rec, char aliveOrKilled, bool utc,
                         const std::string& nowStamp);
 // The beacon text (the own LATEST entry, text from column 26) as a status
