@@ -46,6 +46,8 @@ std::string TodayWeather(std::string_view fromSymbol) {
     const int lum = std::stoi(r.luminosity);
     out += lum < 1000 ? "L" + Right("00" + std::to_string(lum), 3) : "l" + Right("00" + std::to_string(lum - 1000), 3);
   }
+  // the comment must not begin like a field, or it is read as one
+  if (!g.rest.empty() && g.rest[0] != '/' && g.rest[0] != ' ') out += '/';
   return out + g.rest;
 }
 

@@ -85,6 +85,10 @@ TEST(TodayForms, WeatherGroupsInTodaysFields) {
       {"_.../.../T...", "_.../...g...t..."},
       {"_0ab/0x5/Tzz9/R.5/WX rept", "_.../...g...t.../R.5/WX rept"},
       {"_400/010/T050/H000/B132/WX rept", "_.../010g...t050b10132/H000/WX rept"},
+      // a comment right after a group is set apart, so that it is not read as a field
+      {"_090/025/T002t123", "_090/025g...t002/t123"},
+      {"_090/025/T002/R05h50 humid", "_090/025g...t002r050/h50 humid"},
+      {"_090/025/T002 sunny", "_090/025g...t002 sunny"},
       // not a weather group: kept
       {"_Ptown weather", "_Ptown weather"},
       {"_NWS in Baltimore", "_NWS in Baltimore"},
