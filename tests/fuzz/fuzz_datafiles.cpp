@@ -102,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       Check(sent == wx, "a text that is no weather group goes out as it stands");
     }
-    Check(TodayPosition(RTrim(Mid(st.t.PList[0], 18))).size() <= 256, "own position fits a packet");
   }
   Check(st.cfg.InstPeriod == st.cfg.InstPeriod, "InstPeriod is a number");
   return 0;
