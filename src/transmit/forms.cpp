@@ -5,6 +5,7 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "receive/weather_report.h"
 
 namespace trov {
 
@@ -15,7 +16,40 @@ bool SixDigits(std::string_view s) {
     if (c < '0' || c > '9') return false;
   return true;
 }
+
+// Index of the symbol in a position text from record column 18 (column 44).
+constexpr size_t kSymbolAt = 44 - 18;
+
+// A position text with the weather group after its symbol in today's fields.
+std::string WithTodayWeather(std::string_view text) {
+  if (text.size() <= kSymbolAt || text[kSymbolAt] != '_') return std::string(text);
+  return std::string(text.substr(0, kSymbolAt)) + TodayWeather(text.substr(kSymbolAt));
+}
 }  // namespace
+
+std::string TodayWeather(std::string_view fromSymbol) {
+  const WxGroupReading g = ReadWxGroup(fromSymbol);
+  if (!g.ok) return std::string(fromSymbol);
+  const WxReading& r = g.r;
+  auto field = [](const std::string& v, size_t width) { return v.empty() ? std::string(width, '.') : v; };
+  std::string out = "_" + field(r.dir, 3) + "/" + field(r.speed, 3) + "g" + field(r.gust, 3) + "t" + field(r.temp, 3);
+  auto add = [&](char letter, const std::string& v) {
+    if (!v.empty()) out += letter + v;
+  };
+  add('r', r.rainHour);
+  add('p', r.rainDay);
+  add('P', r.rainMidnight);
+  add('h', r.humidity);
+  add('b', r.pressure);
+  if (!r.luminosity.empty()) {
+    // "l" is luminosity of 1000 and more
+    const int lum = std::stoi(r.luminosity);
+    out += lum < 1000 ? "L" + Right("00" + std::to_string(lum), 3) : "l" + Right("00" + std::to_string(lum - 1000), 3);
+  }
+  // the comment must not begin like a field, or it is read as one
+  if (!g.rest.empty() && g.rest[0] != '/' && g.rest[0] != ' ') out += '/';
+  return out + g.rest;
+}
 
 std::string UtcStamp(const Station& st) {
   if (st.cfg.UtcOffset == 0) return st.core.TimeStamp;
@@ -29,8 +63,10 @@ std::string UtcStamp(const Station& st) {
          Two(static_cast<int>(inDay % 60));
 }
 
-std::string TodayPosition(std::string_view text) {
-  if (text.size() < 8 || text[7] != '/') return std::string(text);
+std::string TodayPosition(std::string_view record) {
+  if (record.size() < 8 || record[7] != '/') return std::string(record);
+  const std::string whole = WithTodayWeather(record);
+  const std::string_view text = whole;
   const char type = text[0];
   const std::string_view stamp = text.substr(1, 6);
   const std::string_view rest = text.substr(8);
@@ -39,6 +75,9 @@ std::string TodayPosition(std::string_view text) {
     return "!" + std::string(rest);
   if ((type == 'z' || type == 'Z') && SixDigits(stamp))
     return "@" + std::string(stamp) + "z" + std::string(rest);
+  // Any other mark before a local stamp (a beam heading's "+") starts no
+  // report today: it goes out as the local time it is.
+  if (type != '@' && type != '/' && SixDigits(stamp)) return "@" + std::string(stamp) + "/" + std::string(rest);
   return std::string(text);
 }
 
@@ -50,7 +89,7 @@ std::string TodayObject(const std::string& rec, char aliveOrKilled, bool utc,
                         const std::string& nowStamp) {
   const std::string stamp = Cols(rec, 19, 24);
   return ";" + PadCut(Cols(rec, 1, 9), 9) + aliveOrKilled + (SixDigits(stamp) ? stamp : nowStamp) +
-         (utc ? "z" : "/") + RTrim(Mid(rec, 26));
+         (utc ? "z" : "/") + RTrim(Mid(WithTodayWeather(Mid(rec, 18)), 9));
 }
 
 std::string TodayStatus(const std::string& latest, const std::string& utcStamp) {

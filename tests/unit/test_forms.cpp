@@ -45,6 +45,11 @@ TEST(TodayForms, EveryExampleToItsRecord) {
       // a frequency after the symbol is comment, never a course
       {"K1ABC>APZ001:!4903.50N/07201.75W-145.662MHz", "K1ABC",
        "K1ABC     232350 !******/4903.50N/07201.75W-145.662MHz"},
+      // weather: wind 220 at 4 mph, gust 5, 77 F, no rain (tenths), 50 %,
+      // the last 3 digits of 990.0 mb; the rain since midnight would end
+      // past column 80
+      {"K1ABC>APZ001:@092345z4903.50N/07201.75W_220/004g005t077r000p000P000h50b09900", "K1ABC",
+       "K1ABC     232350 z092345/4903.50N/07201.75W_220/004/T077/R00/P00/B900/G005/H050"},
       // compressed: 49 30 N, 72 45 W
       {"K1ABC>APZ001:=/5L!!<*e7>7P[", "K1ABC", "K1ABC     232350 !******/4930.00N/07245.00W>088/036"},
       {"K1ABC>APZ001:!/5L!!<*e7OS]S", "K1ABC", "K1ABC     232350 !******/4930.00N/07245.00WO"},
