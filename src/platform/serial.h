@@ -60,6 +60,9 @@ class SerialPort {
   virtual std::string LinkStatus() const { return {}; }
   // A short notice for row 1 (a link that cannot send), once.
   virtual std::string TakeNotice() { return {}; }
+  // A notice for row 1 that holds as long as the link is what it is (a feed
+  // that never sends), where the times to the next sends would mean nothing.
+  virtual std::string StandingNotice() const { return {}; }
   // Why the last Pump or Write failed ("Input/output error"), when it knows.
   virtual std::string FailReason() const { return {}; }
   // False while a connection is still on its way.
