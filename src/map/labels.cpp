@@ -230,12 +230,10 @@ void PlaceSymbol(Station& st, char table, char code, double x, double y, int col
   const auto [x1, x2] = Pixels(x);
   const auto [y1, y2] = Pixels(y);
   std::vector<uint32_t> moved;
-  std::vector<size_t> taken;
-  // The plot point is far off the screen for most of a wide map's stations
-  // only when zoomed in; nothing of the drawing can reach the text then.
+  // a point far off the screen (zoomed in close) has no cell to take
   if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 && std::fabs(y) < 1e6) {
-    for (long long px : {x1, x2}) {
-      for (long long py : {y1, y2}) {
+    for (long long px = x1; px <= x2; ++px) {
+      for (long long py = y1; py <= y2; ++py) {
         const int phaseX = static_cast<int>(px - 8LL * FloorDiv(px, 8));
         const int phaseY = static_cast<int>(py - static_cast<long long>(h) * FloorDiv(py, h));
         const int row0 = FloorDiv(py, h) + 1, col0 = FloorDiv(px, 8) + 1;
@@ -243,13 +241,13 @@ void PlaceSymbol(Station& st, char table, char code, double x, double y, int col
           const int row = row0 + dr, col = col0 + dc;
           if (row < 1 || row > kRows || col < 1 || col > kCols) continue;
           const size_t k = Cell(row, col);
+          // the whole label goes at once, so the rest of it reads as free here
           if (IsLabel(cells[k])) AddOnce(moved, WipeAt(st, row, col));
-          taken.push_back(k);
+          cells[k] = kSymbolCell;
         }
       }
     }
   }
-  for (size_t k : taken) cells[k] = kSymbolCell;
   DrawTableSymbol(st, table, code, x, y, colour);
   // the symbol stays; the labels it landed on take another of their spots
   Resettle(st, moved, true);
