@@ -359,7 +359,9 @@ void ExpectSymbolWhole(Station& st, char code, double x, double y, const std::st
   DrawTableShape(alone, st.view.YAspect, '/', code, x, y, 15);
   for (int py = 0; py < alone.Height(); ++py)
     for (int px = 0; px < Screen::kWidth; ++px)
-      if (alone.Pixel(px, py) != 0) ASSERT_NE(st.scr().Pixel(px, py), 0) << what << " at " << px << "," << py;
+      if (alone.Pixel(px, py) != 0) {
+        ASSERT_NE(st.scr().Pixel(px, py), 0) << what << " at " << px << "," << py;
+      }
 }
 
 std::string ScreenText(Station& st) {
