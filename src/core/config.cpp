@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/basic.h"
@@ -231,11 +232,22 @@ void SaveConfig(Station& st) {
   st.At(24, 1, " You may specify a 3 char extension to your CFIG filename so that when you");
   st.At(25, 1, " invoke TROV from DOS, you can use a /XXX switch to choose your CFIG file.");
   st.RowFrame(24, 25, 14);
-  std::string ans =
-      Ask(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRV)");
-  ans = LineItems(ans).Item();
-  if (!ans.empty() && ans[0] == '/') ans.erase(0, 1);
-  std::string ext = ans.empty() ? "TRV" : PadCut(Upper(ans), 3);
+  // only what a /XXX switch can name again: up to 3 letters or digits
+  std::string ext;
+  while (ext.empty()) {
+    std::string ans =
+        Ask(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRV)");
+    ans = Upper(Trim(LineItems(ans).Item()));
+    if (!ans.empty() && ans[0] == '/') ans.erase(0, 1);
+    bool fits = ans.size() <= 3;
+    for (char ch : ans) fits = fits && std::isalnum(static_cast<unsigned char>(ch));
+    if (!fits) {
+      st.At(25, 1, PadCut(" The extension is 1 to 3 letters or digits; Enter alone gives TRV.", 80));
+      st.Tone(400, 3);
+      continue;
+    }
+    ext = ans.empty() ? "TRV" : ans;
+  }
   st.core.ConfigFileName = "\\CFIG504." + ext;
   ClearInputLine(st);
   st.At(23, 1, " Saving Config to " + st.core.ConfigFileName + "...");
