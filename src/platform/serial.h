@@ -173,6 +173,9 @@ class PipePort : public SerialPort {
   std::vector<std::pair<size_t, double>> stamps_;
 };
 
+// True for a rate a serial line can be set to (300 to 115200, the usual steps).
+bool SerialBaudSupported(int baud);
+
 // Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
 // "sim:FILE" (the simulated TNC), "kiss:DEVICE[,baud]", "kiss-tcp:HOST:PORT"
 // or "tcp:HOST:PORT,login=TEXT[,tx]" (a network feed), or a kind registered
