@@ -103,7 +103,13 @@ TEST(UiHelp, EveryLineFitsItsRowAndEveryPageItsRows) {
 TEST(UiPictures, OnScreenHelpSteps) {
   TestStation ts;
   StartOnScreenHelp(ts.st);
-  EXPECT_EQ(RTrim(ts.st.scr().RowText(6)), "ON-SCREEN HELP");
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(6)), " ON-SCREEN HELP");
+  // the box's left border stands in a column of its own: no letter under it
+  const int rh = ts.st.scr().RowTop(2);
+  for (int y = 5 * rh + 1; y < 8 * rh; ++y) {
+    EXPECT_EQ(ts.st.scr().Pixel(0, y), 11) << y;
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(ts.st.scr().Pixel(x, y), 0) << x << "," << y;
+  }
   StepOnScreenHelp(ts.st, 3);
   EXPECT_EQ(ts.st.ui.HelpStep, 4);
   ExpectPicture(ts.st.scr(), "ui_onscreen_help");
@@ -112,7 +118,7 @@ TEST(UiPictures, OnScreenHelpSteps) {
   EXPECT_EQ(ts.st.ui.HelpStep, 1);
   for (int i = 0; i < 20; ++i) StepOnScreenHelp(ts.st, 3);
   EXPECT_EQ(ts.st.ui.HelpStep, 40);
-  EXPECT_EQ(RTrim(ts.st.scr().RowText(8)), "Q: quit TROV");
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(8)), " Q: quit TROV");
 }
 
 TEST(UiInputLine, LongAnswerScrollsWithinItsRow) {
