@@ -141,12 +141,13 @@ TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   const Screen& s = ts.st.scr();
   // a notice that filled the row leaves nothing behind on the question line
   ts.st.At(23, 1, std::string(80, '*'));
-  // "Your call?" stands in columns 2-11, so the answer begins at column 12
+  // "Your call?" stands in columns 2-11 and a blank apart from it, so the
+  // answer begins at column 13
   std::vector<TextCell> seen;
   int step = 0;
   ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
   ts.pf.SetHook([&] {
-    for (int c = 11; c <= 14; ++c) seen.push_back(s.Cell(23, c));
+    for (int c = 12; c <= 15; ++c) seen.push_back(s.Cell(23, c));
     ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
     if (step++ == 0) {
       ts.pf.PushKey("K");
@@ -169,8 +170,8 @@ TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   EXPECT_FALSE(reversed(seen[6]));
   EXPECT_TRUE(reversed(seen[7]));
   // once answered the cursor goes
-  for (int c = 11; c <= 14; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
-  EXPECT_EQ(RTrim(s.RowText(23)), " Your call?K1");
+  for (int c = 12; c <= 15; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
+  EXPECT_EQ(RTrim(s.RowText(23)), " Your call? K1");
 }
 
 TEST(UiInputLine, AnswerStopsAtItsField) {
