@@ -26,20 +26,8 @@ fresh() {
 }
 
 # a TNC on the network that accepts and stays silent
-python3 - "$work/port" << 'EOF' &
-import socket, sys, time
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-s.listen(4)
-open(sys.argv[1], "w").write(str(s.getsockname()[1]))
-held = []
-while True:
-    c, _ = s.accept()
-    held.append(c)
-EOF
-far_pid=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
+start_silent_server
+far_pid=$silent_pid port=$silent_port
 
 starts=()
 for ((i = 0; i < repeat; i++)); do

@@ -162,8 +162,10 @@ int RunScript(const Args& a) {
   ScenarioRunner runner(pf, std::move(cmds), std::cout);
   auto pipeOr = [&](std::shared_ptr<PipePort> pipe, bool overridden) -> PortOpener {
     if (overridden) return DeviceOpener(pf, a.opts);
-    return [pipe](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
-      return pipe;
+    return [pipe](const std::string&, int, size_t, std::string* why) -> std::shared_ptr<SerialPort> {
+      if (!pipe->Unplugged()) return pipe;
+      if (why) *why = "the cable is out";
+      return nullptr;
     };
   };
   // An explicit --com option replaces the scripted pipe of the port it names.

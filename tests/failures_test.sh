@@ -32,22 +32,9 @@ display_fails() {  # display pattern description
 display_fails ":$n" "no X server there (/tmp/.X11-unix/X$n: No such file or directory)" "no X server"
 display_fails "nonsense" "it is not of the form \[HOST\]:NUMBER" "a display name that is no display"
 # a server that takes the connection and never answers
-python3 - "$work/port" > /dev/null 2>&1 << 'EOF' &
-import os, socket, sys
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-s.listen(4)
-open(sys.argv[1] + ".tmp", "w").write(str(s.getsockname()[1]))
-os.rename(sys.argv[1] + ".tmp", sys.argv[1])
-held = []
-while True:
-    c, _ = s.accept()
-    held.append(c)
-EOF
-mute_pid=$!
+start_silent_server
+mute_pid=$silent_pid port=$silent_port
 cleanup_extra() { kill "$mute_pid" 2> /dev/null; [ -n "${pty_pid:-}" ] && kill "$pty_pid" 2> /dev/null; }
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
 if [ "$port" -gt 6000 ]; then
   display_fails "127.0.0.1:$((port - 6000))" "no answer from 127.0.0.1 port $port within 4 s" \
     "a display that never answers"

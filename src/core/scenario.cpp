@@ -214,6 +214,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
     } else if (v == "wheel") {
       if (Trim(c.arg) != "up" && Trim(c.arg) != "down") return fail("expected wheel up or wheel down");
     } else if (v == "close") {
+    } else if (v == "cable") {
+      if (Trim(c.arg) != "out" && Trim(c.arg) != "in") return fail("expected cable out or cable in");
     } else if (v == "signal") {
       const std::string sig = Trim(c.arg);
       if (sig != "TERM" && sig != "INT" && sig != "HUP") return fail("expected signal TERM, INT or HUP");
@@ -279,6 +281,8 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
     pf_.PushPointer(p);
   } else if (v == "close") {
     pf_.RequestClose();
+  } else if (v == "cable") {
+    tnc_->Unplug(Trim(c.arg) == "out");
   } else if (v == "signal") {
     const std::string n = Trim(c.arg);
     NoteStopSignal(n == "TERM" ? SIGTERM : n == "INT" ? SIGINT : SIGHUP);

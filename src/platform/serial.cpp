@@ -128,6 +128,7 @@ bool DrainTransport(SerialPort& transport, const std::function<void(std::string_
 }
 
 bool PipePort::Write(std::string_view text) {
+  if (unplugged_) return false;
   sent_ += text;
   if (stampClock_) stamps_.emplace_back(sent_.size(), stampClock_->Seconds());
   return true;

@@ -130,17 +130,22 @@ bool DrainTransport(SerialPort& transport, const std::function<void(std::string_
 class PipePort : public SerialPort {
  public:
   explicit PipePort(size_t capacity = kTncReceiveBuffer) : rx_(capacity) {}
-  bool Pump() override { return true; }
+  // with its cable out the pipe fails as a device whose cable is pulled
+  bool Pump() override { return !unplugged_; }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
   void ReadInto(std::string& out, int n) override { rx_.TakeInto(out, n); }
   bool Write(std::string_view text) override;
+  std::string FailReason() const override { return unplugged_ ? "the cable is out" : ""; }
+  void Unplug(bool out) { unplugged_ = out; }
+  bool Unplugged() const { return unplugged_; }
   // Notes the clock second of every write, for reading rhythms from a script.
   void StampWrites(const Clock* clock) { stampClock_ = clock; }
   LineDrops Drops() const override { return rx_.Drops(); }
   bool TakeCut() override { return rx_.TakeCut(); }
   // Test side.
   void Feed(std::string_view text) {
+    if (unplugged_) return;  // nothing reaches the station while the cable is out
     if (!rx_.Append(text)) overflow_ = true;
   }
   std::string TakeSent() {
@@ -160,6 +165,7 @@ class PipePort : public SerialPort {
  private:
   RxBuffer rx_;
   std::string sent_;
+  bool unplugged_ = false;
   const Clock* stampClock_ = nullptr;
   std::vector<std::pair<size_t, double>> stamps_;
 };
