@@ -9,16 +9,29 @@
 
 namespace trov {
 
+namespace {
+constexpr size_t kNoticeRoom = 21;  // row 1, columns 60 to 80
+
+// A name shortened to its last name, else its end, so that it fits room.
+std::string FitName(std::string shown, size_t room) {
+  if (shown.size() > room && shown.find_first_of("/\\") != std::string::npos)
+    shown.erase(0, shown.find_last_of("/\\") + 1);
+  if (shown.size() > room) shown.erase(0, shown.size() - room);
+  return shown;
+}
+
+// A file fault's notice: the file's name shortened so the reason stays seen.
+std::string FileNotice(const std::string& name, const std::string& reason) {
+  return FitName(name, kNoticeRoom - reason.size()) + reason;
+}
+}  // namespace
+
 std::string PortNotice(const std::string& label, const std::string& target) {
-  constexpr size_t kRoom = 21;
-  const size_t room = kRoom > label.size() ? kRoom - label.size() : 0;
+  const size_t room = kNoticeRoom > label.size() ? kNoticeRoom - label.size() : 0;
   // the whole path, else without /dev/, else its last name, else its end
   std::string shown = target;
   if (shown.size() > room && shown.rfind("/dev/", 0) == 0) shown.erase(0, 5);
-  if (shown.size() > room && shown.find('/') != std::string::npos)
-    shown.erase(0, shown.rfind('/') + 1);
-  if (shown.size() > room) shown.erase(0, shown.size() - room);
-  return PadCut(label + shown, kRoom);
+  return PadCut(label + FitName(shown, room), kNoticeRoom);
 }
 
 std::string PortDownNotice(const std::string& portName, const std::string& target) {
@@ -33,7 +46,13 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
   }
   st.core.LastErr = code;
   auto& s = st.scr();
-  s.Locate(1, 60);
+  // A notice takes the right of row 1 and nothing more; whatever the screen
+  // was writing carries on where it was.
+  const auto notice = [&](const std::string& text) {
+    const int row = s.CursorRow(), col = s.CursorCol();
+    s.WriteAt(1, 60, PadCut(text, kNoticeRoom));
+    s.Locate(row, col);
+  };
   switch (code) {
     case err::kDeviceIo:
       // The port layer retries on its own schedule, so the station never blocks on it.
@@ -43,12 +62,12 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
         const PortLink& link = st.instPort.Name() == name && st.tncPort.Name() != name
                                    ? st.instPort
                                    : st.tncPort;
-        s.Write(PortDownNotice(name, link.Target()));
+        notice(PortDownNotice(name, link.Target()));
       }
       if (!detail.empty()) std::fprintf(stderr, "trov: port fault: %s\n", detail.c_str());
       return TrapAction::Retry;
     case err::kBufferOverflow:
-      if (!st.cfg.GpsMode) s.Write(" Comm-buffer-overflow");
+      if (!st.cfg.GpsMode) notice(" Comm-buffer-overflow");
       return TrapAction::Retry;
     default:
       break;
@@ -57,23 +76,26 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
   st.Tone(400, 3);
   switch (code) {
     case err::kFileNotFound:
-      s.WriteLine(st.core.ScratchFileName + "-NotFound");
+      notice(FileNotice(st.core.ScratchFileName, "-NotFound"));
       return TrapAction::Continue;
     case err::kBadFileNumber:
-      s.WriteLine(st.core.ScratchFileName + "-Bad#");
+      notice(FileNotice(st.core.ScratchFileName, "-Bad#"));
       return TrapAction::Continue;
     case err::kBadFileName:
-      s.WriteLine(st.core.ScratchFileName + "-BadName");
+      notice(FileNotice(st.core.ScratchFileName, "-BadName"));
       return TrapAction::Continue;
     case err::kPastEnd:
       return TrapAction::Continue;
     case err::kPathNotFound:
-      s.Write("ERROR! Check your TROV SUBDIRECTORIES");
+      // the whole sentence is wider than the notice's columns
+      notice("ERROR! Check SUBDIRS");
       return TrapAction::Continue;
     case err::kSyntax:
+      s.Locate(1, 60);
       s.Write("SYNTAX-error");
-      [[fallthrough]];
+      DiagnosticStop(st, code, detail);
     default:
+      s.Locate(1, 60);
       DiagnosticStop(st, code, detail);
   }
 }

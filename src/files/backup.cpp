@@ -501,6 +501,8 @@ void DosShell(Station& st) {
   // the window stays painted while the shell has the terminal
   ShellResult r = RunInteractiveShell([&st] { st.pf.Wait(0.2); });
   s.Clear();
+  // the map is gone from the screen: stations heard now are not drawn over this
+  st.ui.CurrentScreen = "OTHR";
   if (r == ShellResult::NoTerminal) {
     st.At(12, 5, "No terminal to run a command shell in: TROV was not started from one.");
   } else if (r == ShellResult::Failed) {

@@ -19,8 +19,15 @@ size_t U(int i) { return static_cast<size_t>(i); }
 
 // A second write in the same minute gets the same name: it goes behind what
 // the file holds.
-bool WriteLog(Station& st, const std::string& dosName, const std::string& content) {
-  return TrapAppendFile(st, dosName, content);
+// The name is said, at the text cursor, only once the file is written.
+bool WriteLog(Station& st, const std::string& dosName, const std::string& content,
+              const std::string& said) {
+  Screen& s = st.scr();
+  const int row = s.CursorRow(), col = s.CursorCol();
+  if (!TrapAppendFile(st, dosName, content)) return false;
+  if (s.CursorRow() != row || s.CursorCol() != col) s.Locate(row, col);
+  s.Write(said);
+  return true;
 }
 }  // namespace
 
@@ -68,14 +75,13 @@ void SaveBeaconLog(Station& st) {
   std::string name = "BL" + st.core.TimeStamp + ".LOG";
   if (t.AllCount == 0) return;
   if (st.cfg.LogOn || st.files.LogForced) {
-    st.scr().Write(" | BEACON-LOG=" + name);
     st.files.LogForced = false;
     std::string content;
     content.reserve(static_cast<size_t>(std::clamp(t.AllCount, 0, kAllSize)) * (kLRecLen + 2));
     for (int i = 1; i <= t.AllCount && i < kAllSize; ++i) {
       content.append(RTrimView(t.AllList[static_cast<size_t>(i)])).append("\r\n");
     }
-    if (!WriteLog(st, BackupPath(name, "LOGS"), content)) return;
+    if (!WriteLog(st, BackupPath(name, "LOGS"), content, " | BEACON-LOG=" + name)) return;
   }
   if (t.AllCount > 10) {
     for (int k = 1; k <= 10; ++k) {
@@ -93,14 +99,13 @@ void SaveTrackHistory(Station& st) {
   std::string name = "TK" + st.core.TimeStamp + ".HST";
   if (f.TrackCount == 0) return;
   if (st.cfg.LogOn || f.LogForced) {
-    st.scr().Write(" | TRACK-HISTORY=" + name);
     f.LogForced = false;
     std::string content;
     content.reserve(static_cast<size_t>(std::clamp(f.TrackCount, 0, kTrackSize)) * (kPRecLen + 2));
     for (int i = 1; i <= f.TrackCount && i < kTrackSize; ++i) {
       content.append(RTrimView(f.TrackStore[static_cast<size_t>(i)])).append("\r\n");
     }
-    if (!WriteLog(st, BackupPath(name, "HSTS"), content)) return;
+    if (!WriteLog(st, BackupPath(name, "HSTS"), content, " | TRACK-HISTORY=" + name)) return;
   }
   for (int i = 1; i <= st.t.PCount && i < kTrackSize; ++i) {
     f.TrackStore[static_cast<size_t>(i)] = st.t.PList[static_cast<size_t>(i)];

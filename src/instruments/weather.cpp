@@ -177,11 +177,11 @@ void ShowWxReadout(Station& st, int index) {
     } else {
       s += Blanks(7);
     }
-    st.At(1, 17, PadCut(s, 40));  // as wide as a weather-service readout, which it may replace
   } else {
-    st.At(1, 17, s);
-    st.scr().WriteLine(p(9, 38));
+    s += p(9, 38);
   }
+  // up to the clock at column 52, and as wide whichever readout it replaces
+  st.At(1, 17, PadCut(s, 35));
   st.Frame(132, 0, 402, st.RowHeight(), 9);
 }
 

@@ -14,6 +14,8 @@ void ReadMapList(Station& st);
 void ChooseMap(Station& st);
 // Makes CurrentMap resident, redraws the map screen and plots the stations.
 void ShowMap(Station& st);
+// The shown map drawn again as it stands, the cursor where it is.
+void RepaintMap(Station& st);
 // Reads the file of CurrentMap into a slot (the least used one once all four
 // are filled).
 void LoadMap(Station& st);

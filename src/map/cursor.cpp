@@ -5,6 +5,7 @@
 
 #include "core/basic.h"
 #include "core/station.h"
+#include "map/catalog.h"
 #include "map/geodesy.h"
 
 namespace trov {
@@ -102,25 +103,17 @@ void SetOwnGridReport(Station& st) {
   }
 }
 
-namespace {
-void QthPromptBoxes(Station& st, bool shown) {
+void ShowQthPrompt(Station& st) {
   const float rh = st.RowHeight();
-  if (shown) {
-    st.At(3, 51, "Move cursor to your  QTH with");
-    st.At(4, 51, "(shift)arrows, NumLok off and");
-    st.At(5, 51, "(ctrl) PgDn.  Then press INS.");
-    st.At(19, 65, "Use F1 for HELP");
-  } else {
-    for (int r = 3; r <= 5; ++r) st.At(r, 51, Blanks(30));
-    st.At(19, 65, Blanks(16));
-  }
-  st.Frame(396, 2 * rh, 639, 5 * rh, shown ? 10 : 0);
-  st.Frame(508, 18 * rh, 639, 19 * rh, shown ? 15 : 0);
+  st.At(3, 51, "Move cursor to your  QTH with");
+  st.At(4, 51, "(shift)arrows, NumLok off and");
+  st.At(5, 51, "(ctrl) PgDn.  Then press INS.");
+  st.At(19, 65, "Use F1 for HELP");
+  st.Frame(396, 2 * rh, 639, 5 * rh, 10);
+  st.Frame(508, 18 * rh, 639, 19 * rh, 15);
 }
-}  // namespace
 
-void ShowQthPrompt(Station& st) { QthPromptBoxes(st, true); }
-
-void ClearQthPrompt(Station& st) { QthPromptBoxes(st, false); }
+// The boxes stood over the map: what they hid is drawn again.
+void ClearQthPrompt(Station& st) { RepaintMap(st); }
 
 }  // namespace trov

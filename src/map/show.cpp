@@ -208,6 +208,23 @@ void LoadMap(Station& st) {
   }
 }
 
+namespace {
+// What stands over the drawn map: the cursor, the stations, the hooked one
+// and the boxes of the moment.
+void DrawOverMap(Station& st) {
+  DrawCursor(st);
+  PlotAllStations(st);
+  ShowHookedStation(st);
+  if (st.view.QthPending) ShowQthPrompt(st);
+  if (!st.map.ShowAllSymbols) ShowSymbolSelection(st);
+}
+}  // namespace
+
+void RepaintMap(Station& st) {
+  Redraw(st);
+  DrawOverMap(st);
+}
+
 void ShowMap(Station& st) {
   auto& m = st.map;
   auto& v = st.view;
@@ -237,11 +254,7 @@ void ShowMap(Station& st) {
   if (st.cfg.TncMode != "TNC") st.At(1, 24, "POSITS retrieved at Default Positions");
   v.CursorLat = v.ViewLat;
   v.CursorLon = v.ViewLon;
-  DrawCursor(st);
-  PlotAllStations(st);
-  ShowHookedStation(st);
-  if (v.QthPending) ShowQthPrompt(st);
-  if (!m.ShowAllSymbols) ShowSymbolSelection(st);
+  DrawOverMap(st);
   st.ui.MsgShown = false;
   if (!m.LoadNotice.empty()) {
     st.At(25, 1, PadCut(m.LoadNotice, 80));

@@ -253,7 +253,8 @@ void DrawOnScreenHelp(Station& st) {
   const int first = st.ui.HelpStep;
   for (int i = 0; i < 3; ++i) {
     const int n = first + i;  // 1-based
-    st.At(6 + i, 1, PadCut(n <= kSummaries ? kSummary[n - 1] : "", 16));
+    // a blank first column keeps the box's left border off the text
+    st.At(6 + i, 1, PadCut(std::string(" ") + (n <= kSummaries ? kSummary[n - 1] : ""), 16));
   }
   st.Frame(0, 5 * rh, 127, 8 * rh, 11);
 }

@@ -110,7 +110,8 @@ std::string ReadAnswer(Station& st, size_t maxLength) {
 
 std::string Ask(Station& st, const std::string& question) {
   InputLine(st);
-  st.scr().Write(question);
+  // the answer is typed one blank after the question, never run into it
+  st.scr().Write(question.empty() || question.back() == ' ' ? question : question + " ");
   return ReadAnswer(st);
 }
 

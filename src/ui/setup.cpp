@@ -86,7 +86,7 @@ void AskZone(Station& st) {
       st.cfg.UtcOffset = Sng(z);
       break;
     }
-    st.At(25, 1, PadCut(" The time zone is hours from UTC, more than -12 and less than 12 (blank keeps " +
+    st.At(25, 1, PadCut(" Time zone: hours from UTC, above -12 and below 12 (blank keeps " +
                             Trim(NumText(st.cfg.UtcOffset)) + ")",
                         80));
   }

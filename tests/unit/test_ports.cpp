@@ -161,6 +161,35 @@ TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
   EXPECT_TRUE(s.pf.TakeTones().empty());
 }
 
+// A file fault takes row 1's last 21 columns and no more: a long name is
+// shortened so its reason stays, nothing wraps onto row 2, and the text the
+// screen was writing goes on where it was.
+TEST(ErrorTrap, FileFaultsFitTheRightOfRowOneAndLeaveTheCursor) {
+  struct Case {
+    int code;
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {53, "\\CFIG504.GPS", "\\CFIG504.GPS-NotFound"},
+      {53, "BAKS\\BACKUP.BK", "BACKUP.BK-NotFound"},
+      {52, "MAPS\\X.MAP", "MAPS\\X.MAP-Bad#"},
+      {64, "BAKS\\AVERYLONGBACKUPNAME.BK", "BACKUPNAME.BK-BadName"},
+      {76, "HSTS\\TK231200.HST", "ERROR! Check SUBDIRS"},
+  };
+  for (const auto& c : cases) {
+    TestStation s;
+    s.st.scr().Locate(24, 20);
+    s.st.scr().Write("ABC");
+    s.st.core.ScratchFileName = c.name;
+    EXPECT_EQ(Trap(s.st, c.code), TrapAction::Continue);
+    EXPECT_EQ(RTrim(s.st.scr().RowText(1)), Blanks(59) + c.want) << c.name;
+    EXPECT_EQ(RTrim(s.st.scr().RowText(2)), "") << c.name;
+    EXPECT_EQ(s.st.scr().CursorRow(), 24) << c.name;
+    EXPECT_EQ(s.st.scr().CursorCol(), 23) << c.name;
+  }
+}
+
 // Row 1 has 21 columns for a port notice, all written: the path as it stands
 // when it fits, else shortened so its distinctive end stays.
 TEST(ErrorTrap, PortNoticesNameWhatThePortOpensInTheirColumns) {

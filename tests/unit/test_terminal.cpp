@@ -64,6 +64,7 @@ TEST(CommMenu, AnInstrumentLetterWithNoInstrumentDoesNothing) {
 
 TEST(DosShell, WithNoTerminalItSaysSoAndComesBack) {
   TestStation ts;
+  ts.st.ui.CurrentScreen = "MAP";
   int devnull = open("/dev/null", O_RDONLY);
   ASSERT_GE(devnull, 0);
   int saved = dup(STDIN_FILENO);
@@ -74,6 +75,8 @@ TEST(DosShell, WithNoTerminalItSaysSoAndComesBack) {
   close(devnull);
   EXPECT_EQ(RTrim(ts.st.scr().RowText(12)),
             "    No terminal to run a command shell in: TROV was not started from one.");
+  // a message screen now: stations heard are not plotted over it
+  EXPECT_EQ(ts.st.ui.CurrentScreen, "OTHR");
 }
 
 }  // namespace

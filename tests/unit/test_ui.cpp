@@ -103,7 +103,13 @@ TEST(UiHelp, EveryLineFitsItsRowAndEveryPageItsRows) {
 TEST(UiPictures, OnScreenHelpSteps) {
   TestStation ts;
   StartOnScreenHelp(ts.st);
-  EXPECT_EQ(RTrim(ts.st.scr().RowText(6)), "ON-SCREEN HELP");
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(6)), " ON-SCREEN HELP");
+  // the box's left border stands in a column of its own: no letter under it
+  const int rh = ts.st.scr().RowTop(2);
+  for (int y = 5 * rh + 1; y < 8 * rh; ++y) {
+    EXPECT_EQ(ts.st.scr().Pixel(0, y), 11) << y;
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(ts.st.scr().Pixel(x, y), 0) << x << "," << y;
+  }
   StepOnScreenHelp(ts.st, 3);
   EXPECT_EQ(ts.st.ui.HelpStep, 4);
   ExpectPicture(ts.st.scr(), "ui_onscreen_help");
@@ -112,7 +118,7 @@ TEST(UiPictures, OnScreenHelpSteps) {
   EXPECT_EQ(ts.st.ui.HelpStep, 1);
   for (int i = 0; i < 20; ++i) StepOnScreenHelp(ts.st, 3);
   EXPECT_EQ(ts.st.ui.HelpStep, 40);
-  EXPECT_EQ(RTrim(ts.st.scr().RowText(8)), "Q: quit TROV");
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(8)), " Q: quit TROV");
 }
 
 TEST(UiInputLine, LongAnswerScrollsWithinItsRow) {
@@ -135,12 +141,13 @@ TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   const Screen& s = ts.st.scr();
   // a notice that filled the row leaves nothing behind on the question line
   ts.st.At(23, 1, std::string(80, '*'));
-  // "Your call?" stands in columns 2-11, so the answer begins at column 12
+  // "Your call?" stands in columns 2-11 and a blank apart from it, so the
+  // answer begins at column 13
   std::vector<TextCell> seen;
   int step = 0;
   ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
   ts.pf.SetHook([&] {
-    for (int c = 11; c <= 14; ++c) seen.push_back(s.Cell(23, c));
+    for (int c = 12; c <= 15; ++c) seen.push_back(s.Cell(23, c));
     ts.pf.SetDeadline(ts.pf.clock().Now() + 0.5);
     if (step++ == 0) {
       ts.pf.PushKey("K");
@@ -163,8 +170,8 @@ TEST(UiInputLine, TheTypingPointShowsAtTheAnswer) {
   EXPECT_FALSE(reversed(seen[6]));
   EXPECT_TRUE(reversed(seen[7]));
   // once answered the cursor goes
-  for (int c = 11; c <= 14; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
-  EXPECT_EQ(RTrim(s.RowText(23)), " Your call?K1");
+  for (int c = 12; c <= 15; ++c) EXPECT_FALSE(reversed(s.Cell(23, c))) << c;
+  EXPECT_EQ(RTrim(s.RowText(23)), " Your call? K1");
 }
 
 TEST(UiInputLine, AnswerStopsAtItsField) {

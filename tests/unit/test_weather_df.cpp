@@ -138,16 +138,20 @@ TEST(WxReadout, WindRainDewPointAndWeatherServiceReports) {
   auto readout = [&](const std::string& tail) {
     s.st.t.PList[1] = PadCut("W3WX      231000 *******/3858.00N/07630.00W" + tail, kPRecLen);
     s.st.t.PCount = 1;
+    s.st.At(1, 52, "At 1200");
     ShowWxReadout(s.st, 1);
-    return RTrim(s.st.scr().RowText(1).substr(16));
+    // the clock beside the readout stays whole, nothing goes on to row 2
+    EXPECT_EQ(s.st.scr().RowText(1).substr(51, 7), "At 1200") << tail;
+    EXPECT_EQ(RTrim(s.st.scr().RowText(2)), "") << tail;
+    return RTrim(s.st.scr().RowText(1).substr(16, 35));
   };
   EXPECT_EQ(readout("_090/012/T002/R03/U-II(auto)"), " W3WX     090:12 MPH 002" + kDeg + "F 0.3 in");
   EXPECT_EQ(readout("_090/012/T-10/U-II(auto)"), " W3WX     090:12 MPH -10" + kDeg + "F");
-  EXPECT_EQ(readout("_NWS/12/KBWI Clear 34F wind NW 10 gusting 20"), " W3WX     KBWI Clear 34F wind NW 10 gus");  // the record ends at column 80
+  EXPECT_EQ(readout("_NWS/12/KBWI Clear 34F wind NW 10 gusting 20"), " W3WX     KBWI Clear 34F wind NW 10");
   EXPECT_EQ(s.st.inst.WxShownIndex, 1);
   // the readout that is up follows the station's next report
   s.Hear("W3WX>TROV:*80C3A00000064");
-  EXPECT_EQ(RTrim(s.st.scr().RowText(1).substr(16)), " W3WX     180:12 MPH 002" + kDeg + "F");
+  EXPECT_EQ(RTrim(s.st.scr().RowText(1).substr(16, 35)), " W3WX     180:12 MPH 002" + kDeg + "F");
 }
 
 struct DfCase {
