@@ -86,10 +86,15 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
       return TrapAction::Continue;
     case err::kPastEnd:
       return TrapAction::Continue;
-    case err::kPathNotFound:
-      // the whole sentence is wider than the notice's columns
-      notice("ERROR! Check SUBDIRS");
+    case err::kPathNotFound: {
+      // the whole sentence is wider than the notice's columns: it ends at
+      // column 80 instead, over the clock until the next status
+      const std::string text = "ERROR! Check your TROV SUBDIRECTORIES";
+      const int row = s.CursorRow(), col = s.CursorCol();
+      s.WriteAt(1, 81 - static_cast<int>(text.size()), text);
+      s.Locate(row, col);
       return TrapAction::Continue;
+    }
     case err::kSyntax:
       s.Locate(1, 60);
       s.Write("SYNTAX-error");

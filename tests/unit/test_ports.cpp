@@ -175,7 +175,6 @@ TEST(ErrorTrap, FileFaultsFitTheRightOfRowOneAndLeaveTheCursor) {
       {53, "BAKS\\BACKUP.BK", "BACKUP.BK-NotFound"},
       {52, "MAPS\\X.MAP", "MAPS\\X.MAP-Bad#"},
       {64, "BAKS\\AVERYLONGBACKUPNAME.BK", "BACKUPNAME.BK-BadName"},
-      {76, "HSTS\\TK231200.HST", "ERROR! Check SUBDIRS"},
   };
   for (const auto& c : cases) {
     TestStation s;
@@ -188,6 +187,15 @@ TEST(ErrorTrap, FileFaultsFitTheRightOfRowOneAndLeaveTheCursor) {
     EXPECT_EQ(s.st.scr().CursorRow(), 24) << c.name;
     EXPECT_EQ(s.st.scr().CursorCol(), 23) << c.name;
   }
+  // the missing folder's sentence is longer: whole, it ends at column 80
+  TestStation s;
+  s.st.scr().Locate(24, 20);
+  s.st.core.ScratchFileName = "HSTS\\TK231200.HST";
+  EXPECT_EQ(Trap(s.st, 76), TrapAction::Continue);
+  EXPECT_EQ(RTrim(s.st.scr().RowText(1)), Blanks(43) + "ERROR! Check your TROV SUBDIRECTORIES");
+  EXPECT_EQ(RTrim(s.st.scr().RowText(2)), "");
+  EXPECT_EQ(s.st.scr().CursorRow(), 24);
+  EXPECT_EQ(s.st.scr().CursorCol(), 20);
 }
 
 // Row 1 has 21 columns for a port notice, all written: the path as it stands
