@@ -87,11 +87,10 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
     case err::kPastEnd:
       return TrapAction::Continue;
     case err::kPathNotFound: {
-      // the whole sentence is wider than the notice's columns: it ends at
-      // column 80 instead, over the clock until the next status
-      const std::string text = "ERROR! Check your TROV SUBDIRECTORIES";
+      // the whole sentence is wider than the notice's columns of row 1: it
+      // stands on the input line, whole, as a failed write is said there
       const int row = s.CursorRow(), col = s.CursorCol();
-      s.WriteAt(1, 81 - static_cast<int>(text.size()), text);
+      s.WriteAt(23, 1, PadCut("ERROR! Check your TROV SUBDIRECTORIES", 80));
       s.Locate(row, col);
       return TrapAction::Continue;
     }

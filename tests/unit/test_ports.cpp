@@ -187,13 +187,14 @@ TEST(ErrorTrap, FileFaultsFitTheRightOfRowOneAndLeaveTheCursor) {
     EXPECT_EQ(s.st.scr().CursorRow(), 24) << c.name;
     EXPECT_EQ(s.st.scr().CursorCol(), 23) << c.name;
   }
-  // the missing folder's sentence is longer: whole, it ends at column 80
+  // the missing folder's sentence is longer than row 1's columns: whole, on row 23
   TestStation s;
   s.st.scr().Locate(24, 20);
   s.st.core.ScratchFileName = "HSTS\\TK231200.HST";
   EXPECT_EQ(Trap(s.st, 76), TrapAction::Continue);
-  EXPECT_EQ(RTrim(s.st.scr().RowText(1)), Blanks(43) + "ERROR! Check your TROV SUBDIRECTORIES");
-  EXPECT_EQ(RTrim(s.st.scr().RowText(2)), "");
+  EXPECT_EQ(RTrim(s.st.scr().RowText(23)), "ERROR! Check your TROV SUBDIRECTORIES");
+  EXPECT_EQ(RTrim(s.st.scr().RowText(1)), "");
+  EXPECT_EQ(RTrim(s.st.scr().RowText(24)), "");
   EXPECT_EQ(s.st.scr().CursorRow(), 24);
   EXPECT_EQ(s.st.scr().CursorCol(), 20);
 }
