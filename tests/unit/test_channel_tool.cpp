@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "link_support.h"
@@ -15,10 +16,15 @@ namespace {
 using namespace testing;
 
 #ifdef TROV_CHANNEL_TOOL
-// Reads from PORT until TEXT has arrived or two seconds have passed.
+// The deadlines below only end a hang: what they wait for comes at once on
+// a quiet machine, and a loaded one (the sanitizers, other builds) may take
+// seconds.
+std::chrono::steady_clock::time_point Deadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(15); }
+
+// Reads from PORT until TEXT has arrived or the deadline has passed.
 std::string ReadUntil(SerialPort& port, const std::string& text) {
   std::string got;
-  for (int i = 0; i < 400 && got.find(text) == std::string::npos; ++i) {
+  for (auto end = Deadline(); got.find(text) == std::string::npos && std::chrono::steady_clock::now() < end;) {
     port.Pump();
     got += port.Read(port.Waiting());
     usleep(5000);
@@ -28,7 +34,7 @@ std::string ReadUntil(SerialPort& port, const std::string& text) {
 
 std::unique_ptr<SerialPort> OpenWhenThere(const std::string& target, Clock& clock) {
   std::string error;
-  for (int i = 0; i < 400; ++i, usleep(5000)) {
+  for (auto end = Deadline(); std::chrono::steady_clock::now() < end; usleep(5000)) {
     if (target.rfind("tcp:", 0) != 0 && !std::filesystem::exists(target)) continue;
     if (auto p = OpenSerialSpec(target, 9600, 2048, clock, &error)) return p;
   }
@@ -65,7 +71,9 @@ TEST(ChannelTool, StationsOnPseudoTerminalsAndTcpHearEachOther) {
   EXPECT_NE(ReadUntil(*c, "RELAY*").find("N0AAA>TROV,RELAY*::N0CCC    :hello{1\r"), std::string::npos);
   // the air log has every packet once, and the digipeated copy
   std::string air;
-  for (int i = 0; i < 200 && air.find("ack1") == std::string::npos; ++i, usleep(5000)) air = d.Read("air.log");
+  for (auto end = Deadline(); air.find("ack1") == std::string::npos && std::chrono::steady_clock::now() < end;
+       usleep(5000))
+    air = d.Read("air.log");
   EXPECT_NE(air.find(" N0AAA>TROV,RELAY::N0CCC    :hello{1\n"), std::string::npos) << air;
   EXPECT_NE(air.find(" N0AAA>TROV,RELAY*::N0CCC    :hello{1\n"), std::string::npos) << air;
   EXPECT_NE(air.find(" N0CCC>TROV,WIDE::N0AAA    :ack1\n"), std::string::npos) << air;
