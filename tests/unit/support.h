@@ -1,6 +1,9 @@
 // A station on the headless platform in a fresh data directory.
 #pragma once
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,19 @@
 #include "platform/headless.h"
 
 namespace trov::testing {
+
+// Runs STEP, a few ms apart, until it returns true or SECONDS of real time
+// have passed; false then. What a test waits for comes at once on a quiet
+// machine: the deadline only ends a hang, so a loaded one never fails it.
+template <class Step>
+bool WaitFor(Step step, double seconds = 15) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!step()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    usleep(2000);
+  }
+  return true;
+}
 
 class TempDir {
  public:

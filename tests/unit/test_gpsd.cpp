@@ -140,10 +140,10 @@ void Send(int peer, const std::string& s) { ASSERT_EQ(write(peer, s.data(), s.si
 // What the station reads from the port once the bytes sent have arrived.
 std::string Arrived(PortLink& link, size_t want) {
   std::string got;
-  for (int i = 0; i < 200 && got.size() < want; ++i) {
+  testing::WaitFor([&] {
     got += link.ReadAll();
-    if (got.size() < want) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return got.size() >= want;
+  });
   return got;
 }
 
@@ -189,10 +189,10 @@ TEST(GpsdPort, WatchRequestNmeaOnlyAndReconnect) {
 
   // gpsd goes away: the fault is reported and the link is opened again later
   close(peer);
-  for (int i = 0; i < 100 && faults == 0; ++i) {
+  testing::WaitFor([&] {
     s.st.instPort.Waiting();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return faults != 0;
+  });
   EXPECT_EQ(faults, 1);
   s.pf.vclock().Advance(3);  // past the 2 s between tries
   s.st.instPort.Waiting();

@@ -383,15 +383,14 @@ TEST(SimChannel, PacketsOutAndHeardLinesIn) {
   const std::string heard = "N0BBB>TROV,RELAY*::N0AAA    :hi{1\r\n";
   ASSERT_EQ(write(peer, heard.data(), heard.size()), static_cast<ssize_t>(heard.size()));
   std::string shown;
-  for (int i = 0; i < 200 && shown.find("hi{1") == std::string::npos; ++i, usleep(2000)) {
+  WaitFor([&] {
     sim->Pump();
     shown += sim->Read(sim->Waiting());
-  }
+    return shown.find("hi{1") != std::string::npos;
+  });
   EXPECT_NE(shown.find("N0BBB>TROV,RELAY*::N0AAA    :hi{1\r\n"), std::string::npos) << shown;
   close(peer);
-  bool failed = false;
-  for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !sim->Pump();
-  EXPECT_TRUE(failed);  // a channel that went away fails the port, which the station reopens
+  EXPECT_TRUE(WaitFor([&] { return !sim->Pump(); }));  // a channel that went away fails the port, which the station reopens
   close(srv);
 }
 

@@ -47,18 +47,14 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   EXPECT_EQ(Drain(*port, 4), "cmd:");
   close(peer);
   // the peer went away: the port says it failed, so the station can reopen it
-  bool failed = false;
-  for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !port->Pump();
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(testing::WaitFor([&] { return !port->Pump(); }));
   EXPECT_EQ(port->FailReason(), "closed by the other end");
   close(srv);
   // connecting never blocks the station: a refusal shows at once or on the
   // first pumps, with its reason
   auto refused = OpenSerialSpec(target, 9600, 2048, clock, &error);
   if (refused) {
-    failed = false;
-    for (int i = 0; i < 100 && !failed; ++i, usleep(5000)) failed = !refused->Pump();
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(testing::WaitFor([&] { return !refused->Pump(); }));
     error = refused->FailReason();
   }
   EXPECT_NE(error.find("refused"), std::string::npos) << error;

@@ -120,7 +120,7 @@ PairRun RunPair(const std::string& scriptA, const std::string& scriptB,
   const std::string pa = ch.path() + "/a", pb = ch.path() + "/b";
   auto channel = std::make_unique<ChannelProcess>(
       std::vector<std::string>{"--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log", "--duration", "120"});
-  for (int i = 0; i < 400 && !(std::filesystem::exists(pa) && std::filesystem::exists(pb)); ++i) usleep(5000);
+  WaitFor([&] { return std::filesystem::exists(pa) && std::filesystem::exists(pb); });
   EXPECT_TRUE(std::filesystem::exists(pa) && std::filesystem::exists(pb));
   pid_t sa = StartStation(a.path(), pa, scriptA);
   pid_t sb = StartStation(b.path(), pb, scriptB);

@@ -61,13 +61,10 @@ TEST(Waits, AnOpenQuestionKeepsEveryByteThePtyTncSends) {
   EXPECT_FALSE(decodedMeanwhile);
 
   std::string got;
-  for (int i = 0; i < 200 && got.size() < sent.size(); ++i) {
-    if (s.st.tncPort.Waiting() > 0) {
-      s.st.tncPort.ReadAllInto(got);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  testing::WaitFor([&] {
+    if (s.st.tncPort.Waiting() > 0) s.st.tncPort.ReadAllInto(got);
+    return got.size() >= sent.size();
+  });
   EXPECT_EQ(got.size(), sent.size());
   EXPECT_TRUE(got == sent);  // every byte, oldest first
   EXPECT_EQ(s.st.tncPort.Drops(), LineDrops{});
