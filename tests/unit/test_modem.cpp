@@ -199,27 +199,29 @@ TEST(Afsk, CarrierDetectFollowsThePacket) {
 
 // The standard set: 100 frames of about 50 bytes of information, sample
 // clock off by up to 0.5 %: clean, every frame; with the noise growing from
-// none to twice the signal's RMS, at least 75 and no frame never sent.
+// none to twice the signal's RMS, at least the floors here (the count this
+// seed gives less a margin; at least 75 everywhere) and no frame never sent.
 TEST(Afsk, StandardSetCounts) {
-  for (double rate : {44100.0, 48000.0}) {
-    SCOPED_TRACE(rate);
-    const auto frames = TestFrames(100, 8, 50);
+  struct Case {
+    double rate;
+    bool de;
+    int floor;
+  };
+  const auto frames = TestFrames(100, 8, 50);
+  for (const Case& c : {Case{44100, false, 90}, Case{44100, true, 78}, Case{48000, false, 90}, Case{48000, true, 80}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << (c.de ? " de-emphasised" : " flat"));
     TestAudioOptions o;
-    o.rate = rate;
+    o.rate = c.rate;
     o.clockError = 0.005;
     o.seed = 4;
-    // clean: every frame, flat or de-emphasised
-    for (bool de : {false, true}) {
-      o.deemphasis = de;
-      EXPECT_EQ(Found(MakeTestAudio(frames, o), rate), frames) << (de ? "de-emphasised" : "flat");
-    }
-    o.deemphasis = false;
+    o.deemphasis = c.de;
+    EXPECT_EQ(Found(MakeTestAudio(frames, o), c.rate), frames) << "clean";
     for (int i = 0; i < 100; ++i) o.noisePerFrame.push_back(2.0 * i / 99);
-    auto got = Found(MakeTestAudio(frames, o), rate);
+    auto got = Found(MakeTestAudio(frames, o), c.rate);
     int found = 0;
     for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
     EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
-    EXPECT_GE(found, 75);
+    EXPECT_GE(found, std::max(75, c.floor));
   }
 }
 
