@@ -114,24 +114,26 @@ struct Bank {
 // Deciding a bit from the bits around it as well: the tone's phase runs on
 // from bit to bit, so the likeliest of all the tone sequences over a few
 // bits, each correlated whole, beats a decision on one bit alone.
-constexpr int kSequenceBits = 7;
-static_assert(kSequenceBits % 2 == 1, "the bit decided is the middle one");
 // The sequence detectors: the window whose bit clock they follow, and the
 // level of the space tone against the mark they expect.
 struct SequenceSpec {
   int bank;
   float spaceLevel;
   float clockWeight;  // space weight of the window whose transitions set the clock
+  int bits;           // the bits of a sequence: 7 or 9
 };
 // Two for flat audio, two for de-emphasised (its space tone 5 dB down), each
 // pair on the clocks of two windows: in heavy noise the bit clock decides as
-// much as the detector, and two clocks rarely slip on the same bit.
-constexpr SequenceSpec kSequences[] = {{2, 1.0f, 1.0f}, {2, 0.55f, 1.43f}, {1, 0.55f, 1.2f}, {1, 1.0f, 1.0f}};
+// much as the detector, and two clocks rarely slip on the same bit. Nine
+// bits pull more out of heavy noise; one of seven keeps the flat clean case
+// safe where the longer window suffers more from a clock that is off.
+constexpr SequenceSpec kSequences[] = {{2, 1.0f, 1.0f, 7}, {2, 0.55f, 1.43f, 9}, {1, 0.55f, 1.2f, 9}, {1, 1.0f, 1.0f, 9}};
 
 struct Demod {
   const Bank* bank;
   float g;
   float spaceLevel = 0;  // a sequence detector when above 0
+  int sequenceBits = 0;
   std::vector<double> centres;  // of the last bits, in work samples
   float prev = 0;
   double phase = 0;  // in bits; a sample is taken where it passes 1
@@ -221,6 +223,7 @@ struct AfskReceiver::Impl {
     for (const auto& q : kSequences) {
       demods.emplace_back(&banks[static_cast<size_t>(q.bank)], q.clockWeight, repair);
       demods.back().spaceLevel = q.spaceLevel;
+      demods.back().sequenceBits = q.bits;
     }
     omega[0] = 2 * kPi * kSpaceHz / work;
     omega[1] = 2 * kPi * kMarkHz / work;
@@ -242,7 +245,9 @@ struct AfskReceiver::Impl {
   // The level of the bit centred at C (in work samples) from the likeliest
   // tone sequence over the bits around it; false when the samples are not
   // all there yet.
+  template <int kSequenceBits>
   bool Sequence(double c, float spaceLevel, int* level, float* sure) const {
+    static_assert(kSequenceBits % 2 == 1, "the bit decided is the middle one");
     const double T = work / kBaud;
     const double half = kSequenceBits / 2.0;
     // bit j runs from c + (j - half) T; its samples start at the next whole one
@@ -408,9 +413,11 @@ struct AfskReceiver::Impl {
           // bit decided is the middle one of those seen
           const double c = static_cast<double>(nWork - 1) - back - (static_cast<double>(d.bank->taps) - 1) / 2;
           d.centres.push_back(c);
-          if (d.centres.size() > kSequenceBits) d.centres.erase(d.centres.begin());
-          have = d.centres.size() == kSequenceBits &&
-                 Sequence(d.centres[kSequenceBits / 2], d.spaceLevel, &level, &sure);
+          const auto bits = static_cast<size_t>(d.sequenceBits);
+          if (d.centres.size() > bits) d.centres.erase(d.centres.begin());
+          have = d.centres.size() == bits &&
+                 (bits == 9 ? Sequence<9>(d.centres[bits / 2], d.spaceLevel, &level, &sure)
+                            : Sequence<7>(d.centres[bits / 2], d.spaceLevel, &level, &sure));
         }
         found.clear();
         if (have && d.hdlc.Level(level, &found, sure)) {
