@@ -219,10 +219,14 @@ struct AfskReceiver::Impl {
     for (auto* z : {&mr, &mi, &sr, &si}) z->assign(2 * zLen, 0);
     demods.reserve(std::size(kBanks) * std::size(kSpaceWeights));
     for (const auto& b : banks)
-      for (float w : kSpaceWeights) demods.emplace_back(&b, w, repair);
+      // Only the sequence detectors mend: their sureness ranks the levels
+      // well, and every demodulator that tries mends on a broken frame is
+      // one more chance for a wrong mend to pass the check.
+      for (float w : kSpaceWeights) demods.emplace_back(&b, w, false);
     for (const auto& q : kSequences) {
       demods.emplace_back(&banks[static_cast<size_t>(q.bank)], q.clockWeight, repair);
       demods.back().spaceLevel = q.spaceLevel;
+      demods.back().hdlc.SetMendTwo(repair);
       demods.back().sequenceBits = q.bits;
     }
     omega[0] = 2 * kPi * kSpaceHz / work;

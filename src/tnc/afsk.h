@@ -52,7 +52,8 @@ struct ReceivedFrame {
 
 class AfskReceiver {
  public:
-  // RATE of the samples it is fed; REPAIR mends frames one wrong bit broke.
+  // RATE of the samples it is fed; REPAIR mends frames one or two wrong
+  // levels broke.
   explicit AfskReceiver(double rate, bool repair = true);
   ~AfskReceiver();
   AfskReceiver(const AfskReceiver&) = delete;

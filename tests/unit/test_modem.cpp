@@ -63,8 +63,9 @@ std::vector<uint8_t> OnTheAir(const std::string& frame) {
 }
 
 std::vector<HdlcFrame> Receive(const std::vector<uint8_t>& levels, bool repair = true,
-                               const std::vector<float>* sure = nullptr) {
+                               const std::vector<float>* sure = nullptr, bool mendTwo = false) {
   HdlcReceiver rx(repair, 3);
+  rx.SetMendTwo(mendTwo);
   std::vector<HdlcFrame> out;
   for (size_t i = 0; i < levels.size(); ++i) rx.Level(levels[i], &out, sure ? (*sure)[i] : 1.0f);
   return out;
@@ -96,11 +97,27 @@ TEST(HdlcBits, ReceiverFindsMendsAndRefuses) {
   weak[at] = 0.2f;
   EXPECT_TRUE(Receive(one, true, &weak).empty());
 
-  // two wrong levels apart: no single mend fixes it
+  // two wrong levels apart: no single mend fixes it; mending two does, when
+  // both are among the least sure, and not when weaker ones crowd them out
   auto two = one;
-  two[at + 20] ^= 1;
-  sure[at + 20] = 0.1f;
+  two[at + 12] ^= 1;
+  sure[at + 12] = 0.1f;
   EXPECT_TRUE(Receive(two, true, &sure).empty());
+  got = Receive(two, true, &sure, true);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, frame);
+  EXPECT_TRUE(got[0].repaired && got[0].mendedTwo);
+  EXPECT_TRUE(Receive(two, false, &sure, true).empty());
+  auto crowded = sure;
+  for (size_t k : {at + 5, at + 10, at + 15}) crowded[k] = 0.05f;
+  EXPECT_TRUE(Receive(two, true, &crowded, true).empty());
+  // neighbouring wrong levels turn the bits on either side of them
+  auto next = one;
+  next[at + 1] ^= 1;
+  sure[at + 1] = 0.1f;
+  got = Receive(next, true, &sure, true);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, frame);
 
   // seven ones in a row abort the frame; a frame cut off before its closing
   // flag or too short is none
@@ -208,7 +225,7 @@ TEST(Afsk, StandardSetCounts) {
     int floor;
   };
   const auto frames = TestFrames(100, 8, 50);
-  for (const Case& c : {Case{44100, false, 93}, Case{44100, true, 82}, Case{48000, false, 91}, Case{48000, true, 81}}) {
+  for (const Case& c : {Case{44100, false, 93}, Case{44100, true, 83}, Case{48000, false, 91}, Case{48000, true, 83}}) {
     SCOPED_TRACE(testing::Message() << c.rate << (c.de ? " de-emphasised" : " flat"));
     TestAudioOptions o;
     o.rate = c.rate;
