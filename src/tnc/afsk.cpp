@@ -121,13 +121,16 @@ struct SequenceSpec {
   float spaceLevel;
   float clockWeight;  // space weight of the window whose transitions set the clock
   int bits;           // the bits of a sequence: 7 or 9
+  int clockSteep;     // how the clock trusts a transition by its steepness (see Demod)
 };
 // Two for flat audio, two for de-emphasised (its space tone 5 dB down), each
 // pair on the clocks of two windows: in heavy noise the bit clock decides as
 // much as the detector, and two clocks rarely slip on the same bit. Nine
 // bits pull more out of heavy noise; one of seven keeps the flat clean case
-// safe where the longer window suffers more from a clock that is off.
-constexpr SequenceSpec kSequences[] = {{2, 1.0f, 1.0f, 7}, {2, 0.55f, 1.43f, 9}, {1, 0.55f, 1.2f, 9}, {1, 1.0f, 1.0f, 9}};
+// safe where the longer window suffers more from a clock that is off. The
+// clocks of the second pair distrust gentle transitions more.
+constexpr SequenceSpec kSequences[] = {
+    {2, 1.0f, 1.0f, 7, 1}, {2, 0.55f, 1.43f, 9, 1}, {1, 0.55f, 1.2f, 9, 2}, {1, 1.0f, 1.0f, 9, 2}};
 
 struct Demod {
   const Bank* bank;
@@ -138,6 +141,11 @@ struct Demod {
   float prev = 0;
   double phase = 0;  // in bits; a sample is taken where it passes 1
   float quality = 0;
+  // A transition that noise made crosses zero gently: with CLOCKSTEEP 1 the
+  // pull of one less steep than the usual (SLOPE) is cut in proportion,
+  // with 2 by the square; 0 pulls by every transition alike.
+  int clockSteep = 0;
+  float slope = 0;
   bool locked = false;
   int quiet = 0;  // bits since the last transition
   HdlcReceiver hdlc;
@@ -228,6 +236,7 @@ struct AfskReceiver::Impl {
       demods.back().spaceLevel = q.spaceLevel;
       demods.back().hdlc.SetMendTwo(repair);
       demods.back().sequenceBits = q.bits;
+      demods.back().clockSteep = q.clockSteep;
     }
     omega[0] = 2 * kPi * kSpaceHz / work;
     omega[1] = 2 * kPi * kMarkHz / work;
@@ -396,7 +405,15 @@ struct AfskReceiver::Impl {
         double crossing = before + frac * step;
         if (crossing >= 1) crossing -= 1;
         const double err = crossing - 0.5;
-        d.phase -= err * (d.locked ? kPullLocked : kPullSearching);
+        double pull = d.locked ? kPullLocked : kPullSearching;
+        if (d.clockSteep) {
+          // the step across the crossing against the tones' level
+          const float slope = std::fabs(v - d.prev) / (d.bank->m + d.g * d.bank->s + 1e-9f);
+          const double ratio = std::min(1.0, slope / (d.slope + 1e-9));
+          pull *= d.clockSteep == 2 ? ratio * ratio : ratio;
+          d.slope += 0.05f * (slope - d.slope);
+        }
+        d.phase -= err * pull;
         d.quality += 0.06f * ((std::fabs(err) < 0.2 ? 1.0f : 0.0f) - d.quality);
         if (d.quality > 0.7f) d.locked = true;
         else if (d.quality < 0.5f) d.locked = false;
