@@ -2,7 +2,7 @@
 // 2200 Hz. The modulator turns frames into samples; the receiver runs
 // several demodulators side by side (tone filters of different widths and
 // mark/space weights, since radios pass audio flat or de-emphasised, and
-// detectors that choose the likeliest tone sequence over seven bits) and
+// detectors that choose the likeliest tone sequence over seven or nine bits) and
 // gives each frame once, however many of them found it.
 #pragma once
 

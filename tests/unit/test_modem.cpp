@@ -225,7 +225,7 @@ TEST(Afsk, StandardSetCounts) {
     int floor;
   };
   const auto frames = TestFrames(100, 8, 50);
-  for (const Case& c : {Case{44100, false, 93}, Case{44100, true, 83}, Case{48000, false, 91}, Case{48000, true, 83}}) {
+  for (const Case& c : {Case{44100, false, 93}, Case{44100, true, 86}, Case{48000, false, 91}, Case{48000, true, 83}}) {
     SCOPED_TRACE(testing::Message() << c.rate << (c.de ? " de-emphasised" : " flat"));
     TestAudioOptions o;
     o.rate = c.rate;
