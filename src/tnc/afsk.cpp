@@ -227,10 +227,11 @@ struct AfskReceiver::Impl {
     for (auto* z : {&mr, &mi, &sr, &si}) z->assign(2 * zLen, 0);
     demods.reserve(std::size(kBanks) * std::size(kSpaceWeights));
     for (const auto& b : banks)
-      // Only the sequence detectors mend: their sureness ranks the levels
-      // well, and every demodulator that tries mends on a broken frame is
-      // one more chance for a wrong mend to pass the check.
-      for (float w : kSpaceWeights) demods.emplace_back(&b, w, false);
+      // Of these only the flat ones mend: every demodulator that tries mends
+      // on a broken frame is one more chance for a wrong mend to pass the
+      // check, and the weighted ones found almost nothing by mending that
+      // the others did not.
+      for (float w : kSpaceWeights) demods.emplace_back(&b, w, repair && w == 1.0f);
     for (const auto& q : kSequences) {
       demods.emplace_back(&banks[static_cast<size_t>(q.bank)], q.clockWeight, repair);
       demods.back().spaceLevel = q.spaceLevel;
