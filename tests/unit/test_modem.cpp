@@ -216,31 +216,42 @@ TEST(Afsk, CarrierDetectFollowsThePacket) {
 
 // The standard set: 100 frames of about 50 bytes of information, sample
 // clock off by up to 0.5 %: clean, every frame; with the noise growing from
-// none to twice the signal's RMS, at least the floors here (the count this
-// seed gives less a margin; at least 75 everywhere) and no frame never sent.
-TEST(Afsk, StandardSetCounts) {
-  struct Case {
-    double rate;
-    bool de;
-    int floor;
-  };
-  const auto frames = TestFrames(100, 8, 50);
-  for (const Case& c : {Case{44100, false, 93}, Case{44100, true, 86}, Case{48000, false, 91}, Case{48000, true, 83}}) {
-    SCOPED_TRACE(testing::Message() << c.rate << (c.de ? " de-emphasised" : " flat"));
-    TestAudioOptions o;
-    o.rate = c.rate;
-    o.clockError = 0.005;
-    o.seed = 4;
-    o.deemphasis = c.de;
-    EXPECT_EQ(Found(MakeTestAudio(frames, o), c.rate), frames) << "clean";
-    for (int i = 0; i < 100; ++i) o.noisePerFrame.push_back(2.0 * i / 99);
-    auto got = Found(MakeTestAudio(frames, o), c.rate);
-    int found = 0;
-    for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
-    EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
-    EXPECT_GE(found, std::max(75, c.floor));
-  }
+// none to twice the signal's RMS, at least the floor (the count this seed
+// gives less a margin; at least 75 everywhere) and no frame never sent. One
+// case a test, so that they run side by side.
+struct StandardSetCase {
+  double rate;
+  bool de;
+  int floor;
+};
+void PrintTo(const StandardSetCase& c, std::ostream* os) {
+  *os << c.rate << (c.de ? " Hz de-emphasised" : " Hz flat") << ", at least " << c.floor;
 }
+class StandardSet : public testing::TestWithParam<StandardSetCase> {};
+
+TEST_P(StandardSet, Counts) {
+  const StandardSetCase& c = GetParam();
+  const auto frames = TestFrames(100, 8, 50);
+  TestAudioOptions o;
+  o.rate = c.rate;
+  o.clockError = 0.005;
+  o.seed = 4;
+  o.deemphasis = c.de;
+  EXPECT_EQ(Found(MakeTestAudio(frames, o), c.rate), frames) << "clean";
+  for (int i = 0; i < 100; ++i) o.noisePerFrame.push_back(2.0 * i / 99);
+  auto got = Found(MakeTestAudio(frames, o), c.rate);
+  int found = 0;
+  for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
+  EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
+  EXPECT_GE(found, std::max(75, c.floor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Afsk, StandardSet,
+                         testing::Values(StandardSetCase{44100, false, 93}, StandardSetCase{44100, true, 86},
+                                         StandardSetCase{48000, false, 91}, StandardSetCase{48000, true, 83}),
+                         [](const testing::TestParamInfo<StandardSetCase>& i) {
+                           return std::to_string(static_cast<int>(i.param.rate)) + (i.param.de ? "DeEmphasised" : "Flat");
+                         });
 
 TEST(Afsk, NoFrameFromNoiseAlone) {
   // two minutes of white noise at two levels; the check and the address
