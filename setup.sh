@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the station needs from Debian's packages (only the missing
-# ones), then configures and builds it into build/.
+# ones), then configures and builds it into build/: everything, or only the
+# targets named (./setup.sh trov).
 #   cmake, g++         the C++20 toolchain
 #   libsdl2-dev        the window, the keyboard and the speaker
 #   libpng-dev         PNG snapshots and golden-image tests
@@ -33,5 +34,7 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_BENCH=ON > build.log 2>&1 || { cat build.log; exit 1; }
-cmake --build build -j"$jobs" >> build.log 2>&1 || { tail -50 build.log; exit 1; }
-echo "setup: built build/trov"
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build build -j"$jobs" "${targets[@]}" >> build.log 2>&1 || { tail -50 build.log; exit 1; }
+echo "setup: built ${*:-everything} in build/"

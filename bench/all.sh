@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/all.sh: every speed and memory figure in one run.
 #   intake lines/s, logging on and off, screen updates stubbed, and logging on
-#   with the screen drawn (build/bench_intake)
+#   with the screen drawn (build/bench_intake); the same, logging on, on a
+#   channel of today's forms mixed with the demo's
 #   full map redraw (build/bench_redraw)
 #   start to the first drawn screen, demo data, headless (TROV_TIMING)
 #   peak resident memory of the headless station over an hour of demo traffic
@@ -25,21 +26,25 @@ best() {  # best of the numbers on stdin: max or min
 }
 
 intake_on=() intake_on_cpu=() intake_off=() intake_off_cpu=() intake_drawn=() intake_drawn_cpu=()
+intake_mixed=() intake_mixed_cpu=()
 redraw=() redraw_cpu=()
 for ((i = 0; i < repeat; i++)); do
   out=$("${pin[@]}" "$build/bench_intake" --benchmark_format=csv 2> /dev/null)
   # the counters come as columns named after them; pick them by header
-  read_counter() {
-    echo "$out" | awk -F, -v arg="$1" -v col="$2" '
+  read_counter_named() {  # a benchmark by name, its arguments and the counter
+    echo "$out" | awk -F, -v name="$1" -v arg="$2" -v col="$3" '
       NR == 1 { for (i = 1; i <= NF; i++) if ($i == "\"" col "\"" || $i == col) c = i; next }
-      $1 ~ "BM_Intake/" arg "/" { print $c }'
+      $1 ~ name "/" arg "/" { print $c }'
   }
+  read_counter() { read_counter_named BM_Intake "$1" "$2"; }
   intake_on+=("$(read_counter 1/0 lines/s)")
   intake_on_cpu+=("$(read_counter 1/0 cpu_lines/s)")
   intake_off+=("$(read_counter 0/0 lines/s)")
   intake_off_cpu+=("$(read_counter 0/0 cpu_lines/s)")
   intake_drawn+=("$(read_counter 1/1 lines/s)")
   intake_drawn_cpu+=("$(read_counter 1/1 cpu_lines/s)")
+  intake_mixed+=("$(read_counter_named BM_IntakeMixed 1 lines/s)")
+  intake_mixed_cpu+=("$(read_counter_named BM_IntakeMixed 1 cpu_lines/s)")
   out=$("${pin[@]}" "$build/bench_redraw" --benchmark_format=csv 2> /dev/null)
   # real_time and cpu_time columns, in microseconds
   redraw+=("$(echo "$out" | awk -F, '$1 ~ "BM_FullRedraw" { print $3 }')")
@@ -79,6 +84,8 @@ printf 'intake, logging off:  %10.0f lines/s wall  %10.0f lines/s cpu (screen up
   "$(p "${intake_off[@]}" | best max)" "$(p "${intake_off_cpu[@]}" | best max)"
 printf 'intake, logging on:   %10.0f lines/s wall  %10.0f lines/s cpu (row 24 drawn)\n' \
   "$(p "${intake_drawn[@]}" | best max)" "$(p "${intake_drawn_cpu[@]}" | best max)"
+printf 'intake, today mixed:  %10.0f lines/s wall  %10.0f lines/s cpu (logging on, screen updates stubbed)\n' \
+  "$(p "${intake_mixed[@]}" | best max)" "$(p "${intake_mixed_cpu[@]}" | best max)"
 printf 'full map redraw:      %10.3f ms wall      %10.3f ms cpu\n' \
   "$(echo "$(p "${redraw[@]}" | best min) / 1000" | bc -l)" "$(echo "$(p "${redraw_cpu[@]}" | best min) / 1000" | bc -l)"
 printf 'start to first screen:%10.1f ms (headless, demo data)\n' "$(p "${start[@]}" | best min)"

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "../tests/unit/intake_run.h"
@@ -78,14 +79,15 @@ std::vector<std::string> MixedLines() {
         line = call + "-9>" + dest + ",WIDE1-1:" + info + (n % 2 ? "]\"4)}" : " mobile");
         break;
       }
-      case 5: case 6: case 7: {  // a fifth compressed
-        std::string pos = "/5L";
-        pos += static_cast<char>(33 + r % 91);
-        pos += static_cast<char>(33 + (r >> 3) % 91);
-        pos += "<*e";
-        pos += static_cast<char>(33 + (r >> 5) % 91);
-        pos += ">7P[";
-        line = call + ">APZ001,WIDE2-1:=" + pos;
+      case 5: case 6: case 7: {  // a fifth compressed, at the same place as the station's plain reports
+        auto base91 = [](double v) {
+          std::string b(4, ' ');
+          long digits = std::lround(v);
+          for (int k = 3; k >= 0; --k, digits /= 91) b[static_cast<size_t>(k)] = static_cast<char>(33 + digits % 91);
+          return b;
+        };
+        const double north = 39 + (r % 60 + (r % 97) / 100.0) / 60, west = 76 + (r % 59 + (r % 89) / 100.0) / 60;
+        line = call + ">APZ001,WIDE2-1:=/" + base91(380926 * (90 - north)) + base91(190463 * (180 - west)) + ">7P[";
         break;
       }
       case 8: line = call + ">APZ001:;OBJ" + two(n) + "    *092345z" + lat + "/" + lon + ">088/036"; break;

@@ -26,28 +26,16 @@ fresh() {
 }
 
 # a TNC on the network that accepts and stays silent
-python3 - "$work/port" << 'EOF' &
-import socket, sys, time
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-s.listen(4)
-open(sys.argv[1], "w").write(str(s.getsockname()[1]))
-held = []
-while True:
-    c, _ = s.accept()
-    held.append(c)
-EOF
-far_pid=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
+start_silent_server
+far_pid=$silent_pid port=$silent_port
 
 starts=()
 for ((i = 0; i < repeat; i++)); do
   fresh
   TROV_TIMING=1 "$build/trov" --dir "$work/data" --com1 "tcp:127.0.0.1:$port" > /dev/null 2> "$work/err" &
   trov_pid=$!
-  for _ in $(seq 100); do grep -q "first screen drawn" "$work/err" && break; sleep 0.1; done
-  starts+=("$(sed -n 's/.*drawn \([0-9.]*\) ms.*/\1/p' "$work/err" | head -1)")
+  for _ in $(seq 100); do grep -q "first screen shown" "$work/err" && break; sleep 0.1; done
+  starts+=("$(sed -n 's/.*shown \([0-9.]*\) ms.*/\1/p' "$work/err" | head -1)")
   kill "$trov_pid"; wait "$trov_pid" 2> /dev/null || true
   trov_pid=""
 done

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/config.h"
 #include "core/errortrap.h"
 #include "core/mainloop.h"
 #include "core/scenario.h"
@@ -113,13 +114,16 @@ bool ParseArgs(int argc, char** argv, Args& a, int* exitCode) {
   return true;
 }
 
+// What COM1: and COM2: open, as the options name them.
+std::string PortTarget(const Options& o, const std::string& dosName) {
+  return dosName == "COM1:" ? o.com1 : dosName == "COM2:" ? o.com2 : std::string();
+}
+
 // COM1: and COM2: open what the options name.
 PortOpener DeviceOpener(Platform& pf, const Options& o) {
   return [&pf, o](const std::string& dosName, int baud, size_t buf, std::string* error)
              -> std::shared_ptr<SerialPort> {
-    std::string target;
-    if (dosName == "COM1:") target = o.com1;
-    else if (dosName == "COM2:") target = o.com2;
+    const std::string target = PortTarget(o, dosName);
     if (target.empty()) {
       if (error) *error = "no such port";
       return nullptr;
@@ -128,10 +132,15 @@ PortOpener DeviceOpener(Platform& pf, const Options& o) {
   };
 }
 
-void Configure(Station& st, PortOpener tncOpener, PortOpener instOpener) {
+// A port opened by the device opener is named in notices by what it opens.
+void Configure(Station& st, PortOpener tncOpener, PortOpener instOpener, bool tncNamed,
+               bool instNamed) {
   auto sink = [&st](int code, const std::string& detail) { Trap(st, code, detail); };
   st.tncPort.Configure(&st.pf, std::move(tncOpener), sink);
   st.instPort.Configure(&st.pf, std::move(instOpener), sink);
+  auto namer = [o = st.opts](const std::string& dosName) { return PortTarget(o, dosName); };
+  if (tncNamed) st.tncPort.NameTargets(namer);
+  if (instNamed) st.instPort.NameTargets(namer);
 }
 
 int RunScript(const Args& a) {
@@ -153,25 +162,36 @@ int RunScript(const Args& a) {
   ScenarioRunner runner(pf, std::move(cmds), std::cout);
   auto pipeOr = [&](std::shared_ptr<PipePort> pipe, bool overridden) -> PortOpener {
     if (overridden) return DeviceOpener(pf, a.opts);
-    return [pipe](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
-      return pipe;
+    return [pipe](const std::string&, int, size_t, std::string* why) -> std::shared_ptr<SerialPort> {
+      if (!pipe->Unplugged()) return pipe;
+      if (why) *why = "the cable is out";
+      return nullptr;
     };
   };
   // An explicit --com option replaces the scripted pipe of the port it names.
-  Configure(st, pipeOr(runner.TncPipe(), a.com1Set || a.com2Set),
-            pipeOr(runner.InstPipe(), false));
+  const bool tncOverridden = a.com1Set || a.com2Set;
+  Configure(st, pipeOr(runner.TncPipe(), tncOverridden), pipeOr(runner.InstPipe(), false),
+            tncOverridden, false);
   return runner.Run(st);
 }
 
 int RunHeadlessDemo(const Args& a) {
   HeadlessPlatform pf(a.opts.dataDir);
+  // Without a configuration the start asks questions, which nobody answers here.
+  const std::string config = "\\CFIG504." + ConfigExtension(a.opts.commandLine);
+  if (!pf.files().Exists(config)) {
+    std::cerr << "trov: no configuration: " << FileProblem(pf.files(), config)
+              << "; the first-run questions that make one need a window (or a script that"
+                 " answers them: --script FILE)\n";
+    return 1;
+  }
   {
     // the station time starts at the local time of day
     RealClock now;
     pf.vclock().Set(now.Year(), now.Month(), now.Day(), now.Seconds());
   }
   Station st(pf, a.opts);
-  Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts));
+  Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts), true, true);
   std::string dir = a.snapshots.empty() ? a.opts.dataDir + "/snapshots" : a.snapshots;
   mkdir(dir.c_str(), 0755);
   double start = pf.clock().Now();
@@ -213,15 +233,10 @@ int EarlyFailure(const Args& a, const std::string& message, int code) {
   return code;
 }
 
-// Without --dir: the operator's own data directory, set up on the first
-// start from the map set that came with the program.
-bool UseDefaultDataDir(Args& a, int* code) {
-  const std::string dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (dir.empty()) {
-    *code = EarlyFailure(a, "no data directory: neither XDG_DATA_HOME nor HOME names a folder; "
-                            "give one with --dir DIR", 2);
-    return false;
-  }
+// Makes the data directory ready as the first start in the default one does:
+// made when missing, with BAKS, HSTS and LOGS, and, in a folder without a map
+// catalog, RESTORE.TNC and the map set that came with the program.
+bool PrepareDir(const Args& a, const std::string& dir, int* code) {
   const auto candidates = MapSetCandidates(SelfPath(), TROV_BUILD_DIR, TROV_SOURCE_DIR);
   const std::string maps = FindMapSet(candidates);
   const DataDirResult r = PrepareDataDir(dir, maps);
@@ -229,12 +244,25 @@ bool UseDefaultDataDir(Args& a, int* code) {
     *code = EarlyFailure(a, r.error, 2);
     return false;
   }
+  if (!r.warning.empty()) std::cerr << "trov: " << r.warning << "\n";
   if (r.seeded) std::cerr << "trov: made the data directory " << dir << " with the maps of " << maps << "\n";
   if (maps.empty() && !DosFiles(dir).Exists("MAPLIST.TRV")) {
     std::cerr << "trov: no map set found beside the program (looked in";
     for (const auto& c : candidates) std::cerr << " " << c;
     std::cerr << ")\n";
   }
+  return true;
+}
+
+// Without --dir: the operator's own data directory.
+bool UseDefaultDataDir(Args& a, int* code) {
+  const std::string dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (dir.empty()) {
+    *code = EarlyFailure(a, "no data directory: neither XDG_DATA_HOME nor HOME names a folder; "
+                            "give one with --dir DIR", 2);
+    return false;
+  }
+  if (!PrepareDir(a, dir, code)) return false;
   a.opts.dataDir = dir;
   return true;
 }
@@ -248,7 +276,10 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, a, &code)) return code;
   if (!a.dirSet) {
     if (!UseDefaultDataDir(a, &code)) return code;
+  } else if (a.script.empty()) {
+    if (!PrepareDir(a, a.opts.dataDir, &code)) return code;
   } else {
+    // a script runs on the folder exactly as it was given
     struct stat sb {};
     if (stat(a.opts.dataDir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
       return EarlyFailure(a, "data directory " + a.opts.dataDir + " does not exist", 2);
@@ -260,10 +291,11 @@ int main(int argc, char** argv) {
   if (!a.script.empty()) return RunScript(a);
   if (!a.headless) {
     SdlPlatform pf(a.opts.dataDir);
+    if (std::getenv("TROV_TIMING")) pf.TimeFirstPicture(a.opts.startedAt);
     std::string error;
     if (pf.Init(&error)) {
       Station st(pf, a.opts);
-      Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts));
+      Configure(st, DeviceOpener(pf, a.opts), DeviceOpener(pf, a.opts), true, true);
       try {
         RunStation(st);
       } catch (const ProgramExit& e) {
@@ -271,6 +303,8 @@ int main(int argc, char** argv) {
       }
     }
     std::cerr << "trov: " << error << "\n";
+    // a display was named and does not work: running unseen would help nobody
+    if (pf.DisplayFailed()) return 1;
   }
   return RunHeadlessDemo(a);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The command line: help, unknown options, a missing data directory.
+# The command line: help, unknown options, a data directory that cannot be made.
 trov=$1
 fail=0
 check() {  # expected-code description command...
@@ -13,7 +13,7 @@ check 0 "--help" "$trov" --help
 [ "$("$trov" --version)" = "trov 5.04" ] || { echo "FAIL: --version"; fail=1; }
 check 2 "unknown option" "$trov" --bogus
 "$trov" --bogus 2>&1 | grep -q "usage: trov" || { echo "FAIL: unknown option prints no usage"; fail=1; }
-check 2 "missing data directory" "$trov" --headless --dir /nonexistent/trov-data
+check 2 "data directory that cannot be made" "$trov" --headless --dir /dev/null/trov-data
 check 2 "option without its value" "$trov" --dir
 
 # A machine without a usable window library: asked for a window, the station

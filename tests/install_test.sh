@@ -42,8 +42,8 @@ EOF
   grep -qx "MapCount=$want" "$work/first.out" || fail "installed start: MapCount is not $want"
   grep -qx "CurrentScreen=MAP" "$work/first.out" || fail "installed start: no map after the questions"
   grep -q "^CurrentMap=[1-9]" "$work/first.out" || fail "installed start: no map chosen"
-  diff -r "$src/data/maps" "$home/.local/share/trov" -x BAKS -x HSTS -x LOGS -x trov.lock > /dev/null ||
-    fail "installed start: the copied map set differs from the bundled one"
+  diff -r "$src/data/maps" "$home/.local/share/trov" -x BAKS -x HSTS -x LOGS -x RESTORE.TNC \
+    -x trov.lock > /dev/null || fail "installed start: the copied map set differs from the bundled one"
 
   # the demo as the man page gives it, headless, from the installed data
   local demo=$work/demo-$RANDOM

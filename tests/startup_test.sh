@@ -33,8 +33,10 @@ as_operator --script "$work/first.scn" > "$work/first.out" 2> "$work/first.err"
 code=$?
 [ "$code" = 0 ] || fail "first start: exit $code"
 for sub in BAKS HSTS LOGS MAPS; do [ -d "$data/$sub" ] || fail "first start: no $sub in $data"; done
-diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS -x CFIG504.TRV -x trov.lock > /dev/null ||
+diff -r "$src/data/maps" "$data" -x BAKS -x HSTS -x LOGS -x CFIG504.TRV -x RESTORE.TNC -x trov.lock \
+  > /dev/null ||
   fail "first start: the map set in $data differs from $src/data/maps"
+[ -f "$data/RESTORE.TNC" ] || fail "first start: no RESTORE.TNC in $data"
 grep -q "Enter your  CALLSIGN or USERID ?" "$work/first.out" || fail "first start: no first-run question"
 want=$(grep -c '\.MAP,' "$src/data/maps/MAPLIST.TRV")
 grep -qx "MapCount=$want" "$work/first.out" || fail "first start: MapCount is not $want"
@@ -60,11 +62,17 @@ grep -qx "MapCount=$want" "$work/second.out" || fail "second start: maps not fou
 grep -q "made the data directory" "$work/second.err" && fail "second start: made the folder again"
 cmp -s "$data/MAPS/CHES12.MAP" "$work/ches12.kept" || fail "second start: an edited map was overwritten"
 
-# --- start-up failures, headless: the reason and the path on stderr, exit codes as before
-mkdir -p "$work/empty" "$work/nomaps"
+# --- start-up failures, headless: the reason and the path on stderr, exit codes as before.
+# A folder without a catalog gets the bundled maps, so a station that finds
+# none beside it (a copy of the program alone) is the one that cannot start.
+mkdir -p "$work/alone" "$work/empty" "$work/nomaps"
+ln -f "$trov" "$work/alone/trov" 2> /dev/null || cp "$trov" "$work/alone/trov"
+alone=$work/alone/trov
+cp "$src/data/demo/CFIG504.TRV" "$work/empty/"  # past the questions, which need a window
 printf '38\r\n76\r\n64\r\n0\r\n* BEGIN *\r\nGONE.MAP,38,76,100\r\n' > "$work/nomaps/MAPLIST.TRV"
 cp "$src/data/demo/CFIG504.TRV" "$work/nomaps/"  # past the questions to the map
 mkdir -p "$work/unreadable/MAPLIST.TRV" "$work/nolist"
+cp "$src/data/demo/CFIG504.TRV" "$work/unreadable/"
 printf '38\r\n76\r\n64\r\n0\r\n* BEGIN *\r\n' > "$work/nolist/MAPLIST.TRV"
 cp "$src/data/demo/CFIG504.TRV" "$work/nolist/"
 echo "a file" > "$work/afile"
@@ -77,7 +85,8 @@ expect_failure() {  # code pattern description args...
   grep -q -- "$pattern" "$work/f.err" || { fail "$what: stderr lacks '$pattern'"; cat "$work/f.err"; }
 }
 expect_failure 1 "can't run without MAPLIST.TRV: $work/empty/MAPLIST.TRV: No such file" \
-  "no catalog" "$trov" --headless --run 5 --dir "$work/empty"
+  "no catalog" "$alone" --headless --run 5 --dir "$work/empty"
+grep -q "no map set found beside the program" "$work/f.err" || fail "no catalog: no word of the missing map set"
 expect_failure 1 "can't run without MAPLIST.TRV: $work/unreadable/MAPLIST.TRV: is a folder" \
   "unreadable catalog" "$trov" --headless --run 5 --dir "$work/unreadable"
 expect_failure 1 "no map file of MAPLIST.TRV could be opened: $work/nomaps/MAPS/GONE.MAP" \
@@ -87,7 +96,9 @@ expect_failure 1 "no map file of MAPLIST.TRV could be opened: $work/nolist/MAPLI
 expect_failure 2 "cannot make the data directory $work/afile/trov" \
   "data directory that cannot be made" env XDG_DATA_HOME="$work/afile" "$trov" --headless --run 5
 expect_failure 2 "data directory $work/none does not exist" \
-  "missing --dir" "$trov" --headless --dir "$work/none"
+  "missing --dir of a script" "$trov" --script /dev/null --dir "$work/none"
+expect_failure 2 "cannot make the data directory $work/afile/trov" \
+  "--dir that cannot be made" "$trov" --headless --dir "$work/afile/trov"
 
 # --- the same in a window: the message stays up until a key
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
@@ -135,7 +146,7 @@ windowed_failure() {  # code pattern description args...
   fi
 }
 windowed_failure 1 "can't run without MAPLIST.TRV: $work/empty/MAPLIST.TRV" \
-  "windowed, no catalog" "$trov" --dir "$work/empty"
+  "windowed, no catalog" "$alone" --dir "$work/empty"
 windowed_failure 2 "cannot make the data directory $work/afile/trov" \
   "windowed, data directory that cannot be made" env XDG_DATA_HOME="$work/afile" "$trov"
 exit $status

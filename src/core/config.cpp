@@ -172,6 +172,9 @@ bool ReadConfig(Station& st) {
     v.range = Sng(in.Number());
     st.map.SavedView[static_cast<size_t>(3 + 2 * k)] = v;
   }
+  // after the stored views, so a file from before it still reads line by
+  // line as it did, and lacking it means today's forms
+  if (has(36)) c.OldForms = Flag(line(36));
   return true;
 }
 
@@ -214,6 +217,7 @@ std::vector<std::string> ConfigLines(const Station& st) {
   L.push_back(FlagText(c.BeepsOff));
   L.push_back(FlagText(c.ScreenSaver));
   for (int k : {3, 5, 7, 9}) L.push_back(ViewText(st.map.SavedView[static_cast<size_t>(k)]));
+  L.push_back(FlagText(c.OldForms));
   return L;
 }
 

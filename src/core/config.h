@@ -16,7 +16,8 @@ void SetStartupDefaults(Station& st);
 bool ReadConfig(Station& st);
 void FirstRunQuestions(Station& st);
 void PeriodsDialog(Station& st);
-// The 35 lines of the file as SaveConfig writes them.
+// The lines of the file as SaveConfig writes them: the 35 of the old
+// layout and the forms of the packets sent.
 std::vector<std::string> ConfigLines(const Station& st);
 void SaveConfig(Station& st);
 // The own record when none valid exists.

@@ -9,7 +9,20 @@
 
 namespace trov {
 
-std::string PortDownNotice(const std::string& portName) {
+std::string PortNotice(const std::string& label, const std::string& target) {
+  constexpr size_t kRoom = 21;
+  const size_t room = kRoom > label.size() ? kRoom - label.size() : 0;
+  // the whole path, else without /dev/, else its last name, else its end
+  std::string shown = target;
+  if (shown.size() > room && shown.rfind("/dev/", 0) == 0) shown.erase(0, 5);
+  if (shown.size() > room && shown.find('/') != std::string::npos)
+    shown.erase(0, shown.rfind('/') + 1);
+  if (shown.size() > room) shown.erase(0, shown.size() - room);
+  return PadCut(label + shown, kRoom);
+}
+
+std::string PortDownNotice(const std::string& portName, const std::string& target) {
+  if (!target.empty()) return PortNotice("I/O-glitch-", target);
   return Left("  I/O-glitch-" + portName.substr(0, portName.find(' ')), 21);
 }
 
@@ -24,8 +37,14 @@ TrapAction Trap(Station& st, int code, const std::string& detail) {
   switch (code) {
     case err::kDeviceIo:
       // The port layer retries on its own schedule, so the station never blocks on it.
-      // the port name fits beside the notice; the reason goes to the log
-      s.Write(PortDownNotice(detail));
+      // what the port opens (or its name) fits beside the notice; the reason goes to the log
+      {
+        const std::string name = detail.substr(0, detail.find(' '));
+        const PortLink& link = st.instPort.Name() == name && st.tncPort.Name() != name
+                                   ? st.instPort
+                                   : st.tncPort;
+        s.Write(PortDownNotice(name, link.Target()));
+      }
       if (!detail.empty()) std::fprintf(stderr, "trov: port fault: %s\n", detail.c_str());
       return TrapAction::Retry;
     case err::kBufferOverflow:

@@ -19,8 +19,12 @@ struct FatalError {
   std::string what;
 };
 
-// The row-1 notice of a port that is gone ("  I/O-glitch-COM1:"), 21 columns.
-std::string PortDownNotice(const std::string& portName);
+// A notice for the 21 columns at the right of row 1: the label and what the
+// port opens, shortened to its last name or its end when it does not fit.
+std::string PortNotice(const std::string& label, const std::string& target);
+// The row-1 notice of a port that is gone: "I/O-glitch-/dev/ttyS0", or
+// "  I/O-glitch-COM1:" when what the port opens is not known.
+std::string PortDownNotice(const std::string& portName, const std::string& target);
 
 // The general trap (installed for the whole run after the screen is chosen).
 TrapAction Trap(Station& st, int code, const std::string& detail = "");

@@ -16,6 +16,7 @@
 #include "map/catalog.h"
 #include "map/cursor.h"
 #include "map/plot.h"
+#include "platform/process.h"
 #include "receive/intake.h"
 #include "receive/report.h"
 #include "tnc/terminal.h"
@@ -161,7 +162,11 @@ void MainLoopPass(Station& st) {
   if (st.core.PendingFixTime != 0 && SecondsSince(st.Clock(), st.core.PendingFixTime) > 1) {
     StorePendingFix(st);
   }
-  if (c.TncPresent && c.TncMode == "TNC" && st.tncPort.Waiting() > 9) ProcessTncInput(st);
+  // lines the reader still holds (a flood left them for this pass) count as waiting
+  if (c.TncPresent && c.TncMode == "TNC" && (st.tncPort.Waiting() > 9 || TncLineHeld(st))) {
+    ProcessTncInput(st);
+  }
+  if (c.TncPresent) ShowTncLineDrops(st);
   HandleKey(st);
   if (c.SatnavMode) {
     if (st.instPort.Waiting() > 32) {
@@ -204,12 +209,72 @@ void MainLoopPass(Station& st) {
   }
 }
 
+double SecondsToNextPass(Station& st) {
+  const auto& c = st.cfg;
+  // work that is there now: a key, a pointer event, lines to read
+  if (st.pf.KeyWaiting() || st.pf.PointerWaiting()) return 0;
+  if (c.TncPresent && c.TncMode == "TNC" && (st.tncPort.Waiting() > 9 || TncLineHeld(st))) return 0;
+  // instruments are read on their own clocks, which the loop polls
+  if (c.SatnavMode || c.GpsMode || c.StreetsMode || c.HspMode || c.WxMode || c.DfMode != 0) return kTickSeconds;
+  const double now = st.Clock();
+  // a little past each moment, as the loop's tests are "more than"
+  constexpr double kPast = 0.01;
+  double due = 5 - std::fabs(now - st.core.TaskTime) + kPast;
+  if (st.core.PendingFixTime != 0) due = std::min(due, 1 - SecondsSince(now, st.core.PendingFixTime) + kPast);
+  if (st.view.InfoBoxPending) due = std::min(due, 0.1 - (now - st.ui.KeyTime) + kPast);
+  return std::clamp(due, 0.0, 5.0 + kPast);
+}
+
+namespace {
+// With TROV_STATS=FILE the running station adds a line to FILE every second
+// of real time: the TNC lines read and dropped so far, the memory, and how
+// it answered (longest gap between two pictures shown, longest wait of a
+// key), for the flood benchmark.
+class StatsWriter {
+ public:
+  StatsWriter() {
+    const char* path = std::getenv("TROV_STATS");
+    if (path && *path) out_ = std::fopen(path, "a");
+    next_ = std::chrono::steady_clock::now();
+  }
+  ~StatsWriter() {
+    if (out_) std::fclose(out_);
+  }
+  StatsWriter(const StatsWriter&) = delete;
+  StatsWriter& operator=(const StatsWriter&) = delete;
+  void Tick(Station& st) {
+    if (!out_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::seconds(1);
+    const LineDrops d = TncLineDrops(st);
+    const auto r = st.pf.TakeResponsiveness();
+    const ProcessFigures f = ReadProcessFigures();
+    std::fprintf(out_,
+                 "at=%.3f read=%llu overflow=%llu long=%llu cut=%llu rss_kb=%ld peak_kb=%ld anon_kb=%ld pictures=%ld "
+                 "picture_gap_ms=%.0f keys=%ld key_wait_ms=%.0f\n",
+                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(),
+                 static_cast<unsigned long long>(st.tnc.LinesRead),
+                 static_cast<unsigned long long>(d.overflow), static_cast<unsigned long long>(d.tooLong),
+                 static_cast<unsigned long long>(d.cut), f.rssKb, f.peakKb, f.anonKb, r.pictures,
+                 r.longestPictureGap * 1000, r.keys, r.longestKeyWait * 1000);
+    std::fflush(out_);
+  }
+
+ private:
+  std::FILE* out_ = nullptr;
+  std::chrono::steady_clock::time_point next_;
+};
+}  // namespace
+
 void RunStation(Station& st) {
+  StatsWriter stats;
   try {
     StartUp(st);
     Prologue(st);
-    if (std::getenv("TROV_TIMING")) {
-      // the first screen is drawn: how long start-up took, for the operator's curiosity
+    if (st.pf.Headless() && std::getenv("TROV_TIMING")) {
+      // the first screen is drawn: how long start-up took, for the operator's
+      // curiosity (a window says when it first showed it)
       auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                           st.opts.startedAt)
                     .count();
@@ -218,7 +283,8 @@ void RunStation(Station& st) {
     while (true) {
       if (!st.pf.Running()) throw ProgramExit{0};
       MainLoopPass(st);
-      st.pf.Wait(kTickSeconds);
+      stats.Tick(st);
+      st.pf.Idle(kTickSeconds, SecondsToNextPass(st));
     }
   } catch (const ProgramExit&) {
     // a stop signal let go of whatever was waiting: the station ends on it

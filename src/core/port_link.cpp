@@ -25,6 +25,7 @@ bool PortLink::Open(const std::string& dosName, int baud, size_t bufferSize) {
 
 void PortLink::Close() {
   if (port_ && pf_) pf_->UnwatchPort(port_.get());
+  if (port_) closedDrops_ += port_->Drops();
   port_.reset();
 }
 
@@ -32,6 +33,21 @@ void PortLink::Fail(const std::string& why) {
   std::string reason = port_ ? port_->FailReason() : std::string();
   // what came in before the failure is still the station's to read
   if (port_) held_ += port_->Read(port_->Waiting());
+  // a line the failure broke off is dropped whole: the link that comes back
+  // starts a line of its own
+  const size_t end = held_.find_last_of("\r\n");
+  const size_t keep = end == std::string::npos ? 0 : end + 1;
+  const bool brokeHeld = keep < held_.size();
+  if (brokeHeld) {
+    ++closedDrops_.cut;
+    held_.resize(keep);
+  }
+  if (end == std::string::npos) {
+    // its first part may be with the reader: counted there when not here
+    // (a cut still pending is the same line: a retry that fails again)
+    if (!cut_) cutUncounted_ = !brokeHeld;
+    cut_ = true;
+  }
   lastError_ = name_ + " " + (reason.empty() ? why : why + ": " + reason);
   Close();
   nextRetry_ = pf_ ? pf_->clock().Now() + kRetrySeconds : 0;
@@ -77,6 +93,14 @@ void PortLink::NoteOverflow() {
   if (sink_) sink_(69, name_);
 }
 
+bool PortLink::TakeCut(bool partialHeld) {
+  bool c = cut_;
+  if (cut_ && cutUncounted_ && partialHeld) ++closedDrops_.cut;
+  cut_ = cutUncounted_ = false;
+  if (port_ && port_->TakeCut()) c = true;
+  return c;
+}
+
 std::string PortLink::Read(int n) {
   std::string out;
   ReadInto(out, n);
@@ -85,6 +109,12 @@ std::string PortLink::Read(int n) {
 
 void PortLink::ReadInto(std::string& out, int n) {
   if (n <= 0) return;
+  const size_t before = out.size();
+  ReadHeldThenPort(out, n);
+  taken_ += out.size() - before;
+}
+
+void PortLink::ReadHeldThenPort(std::string& out, int n) {
   if (!held_.empty()) {
     const size_t k = std::min(static_cast<size_t>(n), held_.size());
     out.append(held_, 0, k);

@@ -16,6 +16,7 @@
 #include "core/station.h"
 #include "platform/process.h"
 #include "platform/wav.h"
+#include "tnc/tnc.h"
 
 namespace trov {
 
@@ -179,6 +180,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
       if (!ParseClock(c.arg, y, mo, d, s)) return fail("expected clock YYYY-MM-DD HH:MM:SS");
     } else if (v == "tnc" || v == "tnc-raw" || v == "inst" || v == "inst-raw" || v == "type") {
       if (!Unescape(c.arg, &bytes)) return fail("bad escape in text");
+    } else if (v == "tnc-repeat") {
+      // N copies of a line, "{n}" in it counting 1 to N: a burst too big to write out
+      const size_t gap = c.arg.find(' ');
+      char* end = nullptr;
+      const std::string count = c.arg.substr(0, gap);
+      const long copies = std::strtol(count.c_str(), &end, 10);
+      if (count.empty() || *end || copies < 1 || copies > 1000000 || gap == std::string::npos ||
+          !Unescape(c.arg.substr(gap + 1), &bytes))
+        return fail("expected tnc-repeat N TEXT");
     } else if (v == "key") {
       if (!KeyByName(RTrim(c.arg), &bytes)) return fail("unknown key '" + c.arg + "'");
     } else if (v == "run") {
@@ -204,6 +214,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>* out, std::
     } else if (v == "wheel") {
       if (Trim(c.arg) != "up" && Trim(c.arg) != "down") return fail("expected wheel up or wheel down");
     } else if (v == "close") {
+    } else if (v == "cable") {
+      if (Trim(c.arg) != "out" && Trim(c.arg) != "in") return fail("expected cable out or cable in");
     } else if (v == "signal") {
       const std::string sig = Trim(c.arg);
       if (sig != "TERM" && sig != "INT" && sig != "HUP") return fail("expected signal TERM, INT or HUP");
@@ -237,6 +249,15 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
   } else if (v == "tnc" || v == "tnc-raw") {
     Unescape(c.arg, &bytes);
     tnc_->Feed(v == "tnc" ? bytes + "\r" : bytes);
+  } else if (v == "tnc-repeat") {
+    const size_t sp = c.arg.find(' ');
+    const long n = std::strtol(c.arg.c_str(), nullptr, 10);
+    Unescape(c.arg.substr(sp + 1), &bytes);
+    for (long i = 1; i <= n; ++i) {
+      std::string line = bytes;
+      for (size_t p; (p = line.find("{n}")) != std::string::npos;) line.replace(p, 3, std::to_string(i));
+      tnc_->Feed(line + "\r");
+    }
   } else if (v == "inst" || v == "inst-raw") {
     Unescape(c.arg, &bytes);
     inst_->Feed(v == "inst" ? bytes + "\r" : bytes);
@@ -260,6 +281,8 @@ void ScenarioRunner::Execute(const ScriptCommand& c) {
     pf_.PushPointer(p);
   } else if (v == "close") {
     pf_.RequestClose();
+  } else if (v == "cable") {
+    tnc_->Unplug(Trim(c.arg) == "out");
   } else if (v == "signal") {
     const std::string n = Trim(c.arg);
     NoteStopSignal(n == "TERM" ? SIGTERM : n == "INT" ? SIGINT : SIGHUP);
@@ -339,6 +362,9 @@ void ScenarioRunner::Dump(const std::string& what) {
   } else if (what == "link") {
     SerialPort* p = st.tncPort.Raw();
     out_ << (p ? p->LinkStatus() : "(no link)") << "\n";
+    // the lines dropped whole, by reason
+    const LineDrops d = TncLineDrops(st);
+    out_ << "dropped overflow=" << d.overflow << " too-long=" << d.tooLong << " cut=" << d.cut << "\n";
   } else if (what == "tones") {
     int i = 0;
     for (const auto& tone : pf_.TakeTones())

@@ -54,8 +54,8 @@ class ScenarioRunner {
   std::ostream& out_;
   Station* st_ = nullptr;
   bool programRunning_ = false;
-  std::shared_ptr<PipePort> tnc_ = std::make_shared<PipePort>(2048);
-  std::shared_ptr<PipePort> inst_ = std::make_shared<PipePort>(1024);
+  std::shared_ptr<PipePort> tnc_ = std::make_shared<PipePort>(kTncReceiveBuffer);
+  std::shared_ptr<PipePort> inst_ = std::make_shared<PipePort>(kInstReceiveBuffer);
 };
 
 // name=value lines of the station's counts, indexes, flags, periods and settings.

@@ -102,6 +102,7 @@ std::vector<std::pair<std::string, std::string>> StationVars(const Station& st) 
   flag("OtherPkts", c.OtherPktsBeaconsOnly);
   flag("BeepsOff", c.BeepsOff);
   flag("ScreenSaver", c.ScreenSaver);
+  flag("OldForms", c.OldForms);
   flag("XmtOn", c.XmtOn);
   flag("UplinksOn", c.UplinksOn);
   flag("DeadReckon", c.DeadReckon);

@@ -102,7 +102,8 @@ void PlotStation(Station& st, int i) {
   }
   st.core.PlotX = x;
   st.core.PlotY = y;
-  DrawSymbol(st, look.symbol, x, y, look.colour);
+  // a killed object is drawn as nothing, whatever its table
+  DrawTableSymbol(st, At(rec, 18) == '-' ? '/' : At(rec, 34), look.symbol, x, y, look.colour);
 
   if (m.ShowHeadings && cs.course != 0 && cs.speed >= 0 && look.symbol != ' ') {
     const double len = 9 * std::log(cs.speed + 2.0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/station.h"
+#include "platform/font_data.h"
 
 namespace trov {
 
@@ -325,18 +326,72 @@ void DrawSymbol(Station& st, char symbol, double x, double y, int colour) {
   }
 }
 
+namespace {
+// Alternate-table codes and the station's own drawing that shows the same
+// kind of thing; the codes not listed get the plain plate.
+constexpr char kAlternateCodes[] = "!#&(*+-/0<>@BDEFGHIJKOQSTU[^_`acdefgknopstuvwx{)";
+constexpr char kAlternateShapes[] = "!#&(*+-/o<>@*\"{e*{\"T;OQST$('_\"x\\%etgj\\opstkvw.{:";
+static_assert(sizeof kAlternateCodes == sizeof kAlternateShapes);
+
+// A character of the 8 x 8 cell font, black, centred on the plot point.
+void WriteOnSymbol(Station& st, double x, double y, char ch) {
+  const auto& rows = font::kGlyphs8x8[static_cast<unsigned char>(ch)];
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      if (rows[r] & (0x80 >> c)) st.scr().Point(x - 4 + c, y - 4 + r, 0);
+}
+}  // namespace
+
+char AlternateShape(char code) {
+  const char* hit = code ? std::strchr(kAlternateCodes, code) : nullptr;
+  return hit ? kAlternateShapes[hit - kAlternateCodes] : '\0';
+}
+
+char OverlayOf(char table) {
+  if ((table >= '0' && table <= '9') || (table >= 'A' && table <= 'Z')) return table;
+  if (table >= 'a' && table <= 'j') return static_cast<char>('0' + (table - 'a'));  // compressed form
+  return '\0';
+}
+
+void DrawTableSymbol(Station& st, char table, char code, double x, double y, int colour) {
+  const char overlay = OverlayOf(table);
+  if (table != '\\' && !overlay) {
+    DrawSymbol(st, code, x, y, colour);
+    return;
+  }
+  const char shape = AlternateShape(code);
+  Pen p(st, x, y, colour);
+  if (shape) {
+    DrawSymbol(st, shape, x, y, colour);
+    if (!overlay) return;
+    p.FBox(-5, -5, 4, 4);  // a plate for the overlay, whatever the shape is like there
+  } else {
+    p.FBox(-6, -6, 6, 6);
+  }
+  // the overlay, or for a plain plate the code itself, so every one can be told apart
+  WriteOnSymbol(st, x, y, overlay ? overlay : code);
+}
+
 void DrawStar(Station& st, double x, double y, int colour) {
   Pen p(st, x, y, colour);
   p.Star(0, 0);
 }
 
-void SymbolChart(Station& st) {
+void SymbolChart(Station& st) { TableChart(st, '/'); }
+
+void TableChart(Station& st, char table) {
   st.scr().Clear();
   st.ui.CurrentScreen = "HELP";
-  st.scr().Write("TROV SYMBOLS: ");
+  if (table == '/') {
+    st.scr().Write("TROV SYMBOLS: ");
+  } else if (table == '\\') {
+    st.scr().Write("TROV SYMBOLS, ALTERNATE TABLE: ");
+  } else {
+    st.scr().Write(std::string("TROV SYMBOLS, OVERLAY ") + table + ": ");
+  }
   for (int c = 32; c <= 126; ++c) {
-    DrawSymbol(st, static_cast<char>(c), ((50 * c - 1500) % 550) + 30,
-               st.view.YAspect * (3 * c - 60), 14);
+    DrawTableSymbol(st, table, static_cast<char>(c), ((50 * c - 1500) % 550) + 30,
+                    st.view.YAspect * (3 * c - 60), 14);
   }
 }
 

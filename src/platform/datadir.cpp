@@ -18,6 +18,23 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* kCatalog = "MAPLIST.TRV";
+const char* kRestoreName = "RESTORE.TNC";
+
+// The settings a TNC-2 style TNC comes with, for the parameters the station
+// changes at start-up and in terminal mode. Every line after the first goes
+// to the TNC as it stands, so the explanation stays on the first line.
+const char* kRestoreText =
+    "TNC commands sent when TROV quits, one per line below; this first line is never sent."
+    " These are TNC-2 factory values: edit them to your own settings.\r\n"
+    "Echo ON\r\n"
+    "FLow ON\r\n"
+    "BK ON\r\n"
+    "MCOM OFF\r\n"
+    "MCON OFF\r\n"
+    "MSTamp OFF\r\n"
+    "HEA OFF\r\n"
+    "LFadd OFF\r\n"
+    "SCR 80\r\n";
 
 bool IsAbsolute(const char* p) { return p && p[0] == '/'; }
 
@@ -25,6 +42,13 @@ std::string Canonical(const std::string& p) {
   std::error_code ec;
   fs::path c = fs::weakly_canonical(p, ec);
   return ec ? p : c.string();
+}
+
+// Anything under the name (of any case) counts: a file, a folder, a link.
+bool Present(const DosFiles& files, const char* name) {
+  const std::string path = files.Resolve(name);
+  std::error_code ec;
+  return !path.empty() && fs::exists(fs::symlink_status(path, ec));
 }
 
 // Copies one file through a temporary name, so a broken copy never leaves a
@@ -87,13 +111,26 @@ DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet) 
     // an existing folder of any case serves
     if (fs::is_directory(files.Resolve(sub))) continue;
     fs::create_directory(fs::path(dir) / sub, ec);
+    // the station runs without it; what would be saved there says so when it fails
     if (ec) {
-      r.error = "cannot make " + (fs::path(dir) / sub).string() + ": " + ec.message();
-      return r;
+      r.warning += (r.warning.empty() ? "" : "; ") + std::string("cannot make ") +
+                   (fs::path(dir) / sub).string() + ": " + ec.message();
     }
   }
   r.ok = true;
-  if (files.Exists(kCatalog) || mapSet.empty()) return r;
+  // A folder without a catalog is new: it gets the TNC settings to hand back
+  // at quit, and the maps.
+  if (Present(files, kCatalog)) return r;
+  if (!Present(files, kRestoreName)) {
+    if (!files.WriteAtomic(kRestoreName, kRestoreText)) {
+      r.ok = false;
+      r.error = "cannot write " + (fs::path(dir) / kRestoreName).string() + ": " +
+                std::strerror(errno);
+      return r;
+    }
+    r.restoreMade = true;
+  }
+  if (mapSet.empty()) return r;
 
   // Everything but the catalog first, skipping what is there already.
   const fs::path src(mapSet);

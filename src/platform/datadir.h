@@ -27,13 +27,16 @@ std::string SelfPath();
 struct DataDirResult {
   bool ok = false;
   bool seeded = false;       // the map set was copied in
+  bool restoreMade = false;  // a RESTORE.TNC with the usual TNC settings was written
   std::string error;         // why it failed, with the path
+  std::string warning;       // a folder inside that could not be made, with its path
 };
 
-// Makes the folder (and its parents) with BAKS, HSTS and LOGS, and, when it
-// has no map catalog yet, copies the map set from mapSet into it. Nothing
-// that is there already is replaced; the catalog is copied last, so a folder
-// whose copy broke off is completed at the next start.
+// Makes the folder (and its parents) with BAKS, HSTS and LOGS (one that
+// cannot be made is a warning, not a failure), and, when it
+// has no map catalog yet, writes RESTORE.TNC and copies the map set from
+// mapSet into it. Nothing that is there already is replaced; the catalog is
+// copied last, so a folder whose copy broke off is completed at the next start.
 DataDirResult PrepareDataDir(const std::string& dir, const std::string& mapSet);
 
 // One station per data directory: a lock on DIR/trov.lock held for the life

@@ -17,28 +17,32 @@ class GpsdPort : public SerialPort {
   GpsdPort(std::unique_ptr<SerialPort> link, size_t capacity) : link_(std::move(link)), cap_(capacity) {}
 
   bool Pump() override {
-    if (!link_->Pump()) return false;
-    const std::string in = link_->Read(link_->Waiting());
-    for (char c : in) {
-      // a bare CR ends a line too: what follows it is never passed on as part
-      // of a sentence the station would read as two
-      if (c == '\n' || c == '\r') {
-        if (!overlong_) Line(partial_);
-        partial_.clear();
-        overlong_ = false;
-      } else if (partial_.size() < kMaxLine) {
-        partial_ += c;
-      } else {
-        overlong_ = true;
+    return DrainTransport(*link_, [this](std::string_view in) {
+      for (char c : in) {
+        // a bare CR ends a line too: what follows it is never passed on as part
+        // of a sentence the station would read as two
+        if (c == '\n' || c == '\r') {
+          if (!overlong_) Line(partial_);
+          partial_.clear();
+          overlong_ = false;
+        } else if (partial_.size() < kMaxLine) {
+          partial_ += c;
+        } else {
+          overlong_ = true;
+        }
       }
-    }
-    return true;
+    });
   }
-  int Waiting() override { return static_cast<int>(rx_.size()); }
+  int Waiting() override { return static_cast<int>(rx_.size() - head_); }
   std::string Read(int n) override {
-    const size_t k = n > 0 ? std::min(static_cast<size_t>(n), rx_.size()) : 0;
-    std::string out = rx_.substr(0, k);
-    rx_.erase(0, k);
+    // taken from the front by moving an offset: the station reads a character at a time
+    const size_t k = n > 0 ? std::min(static_cast<size_t>(n), rx_.size() - head_) : 0;
+    std::string out = rx_.substr(head_, k);
+    head_ += k;
+    if (head_ == rx_.size()) {
+      rx_.clear();
+      head_ = 0;
+    }
     return out;
   }
   // gpsd takes commands on this socket, not corrections: what the station
@@ -56,9 +60,13 @@ class GpsdPort : public SerialPort {
     if (line.size() > cap_) return;
     // The oldest whole sentences make room: the station reads a fix every
     // few seconds and wants the newest, never half a sentence.
-    while (rx_.size() + line.size() > cap_) {
-      size_t nl = rx_.find('\n');
-      rx_.erase(0, nl == std::string::npos ? rx_.size() : nl + 1);
+    while (rx_.size() - head_ + line.size() > cap_) {
+      size_t nl = rx_.find('\n', head_);
+      head_ = nl == std::string::npos ? rx_.size() : nl + 1;
+    }
+    if (head_ > 0 && head_ >= rx_.size() - head_) {
+      rx_.erase(0, head_);
+      head_ = 0;
     }
     rx_ += line;
   }
@@ -66,6 +74,7 @@ class GpsdPort : public SerialPort {
   std::unique_ptr<SerialPort> link_;
   size_t cap_;
   std::string rx_;
+  size_t head_ = 0;  // rx_ is unread from here on
   std::string partial_;
   bool overlong_ = false;
 };
@@ -82,11 +91,11 @@ std::string GpsdAddress(const std::string& hostPort) {
   return host + ":" + port;
 }
 
-std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& hostPort, size_t bufferSize, Clock& clock,
+std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& hostPort, size_t bufferSize, Clock&,
                                          std::string* error) {
   const std::string address = GpsdAddress(hostPort);
   std::string why;
-  auto link = OpenSerialSpec("tcp:" + address, 0, 16384, clock, &why);
+  auto link = OpenTransport("tcp:" + address, 0, 16384, &why);
   if (!link || !link->Write(kWatch)) {
     if (error) {
       const size_t colon = why.find(": ");

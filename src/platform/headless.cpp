@@ -9,6 +9,7 @@ HeadlessPlatform::HeadlessPlatform(std::string dataDir)
 }
 
 void HeadlessPlatform::Wait(double) {
+  PumpWatched();
   vclock_->AdvanceTicks(1);
   // the hook may set a new deadline in the past (run 0): run it until it does not
   int guard = 0;

@@ -100,7 +100,30 @@ std::optional<Key> Platform::ReadKey() {
   if (keys_.empty()) return std::nullopt;
   Key k = keys_.front();
   keys_.pop_front();
+  if (!keyTimes_.empty()) {
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - keyTimes_.front()).count();
+    keyTimes_.pop_front();
+    seen_.longestKeyWait = std::max(seen_.longestKeyWait, waited);
+    ++seen_.keys;
+  }
   return k;
+}
+
+void Platform::NotePicture() {
+  const auto now = std::chrono::steady_clock::now();
+  if (seen_.pictures > 0 || lastPicture_ != decltype(lastPicture_){}) {
+    seen_.longestPictureGap =
+        std::max(seen_.longestPictureGap, std::chrono::duration<double>(now - lastPicture_).count());
+  }
+  lastPicture_ = now;
+  ++seen_.pictures;
+}
+
+Platform::Responsiveness Platform::TakeResponsiveness() {
+  Responsiveness r = seen_;
+  seen_ = {};
+  return r;
 }
 
 void Platform::Sound(double frequency, double ticks) {
@@ -153,6 +176,27 @@ void Platform::WatchPort(SerialPort* p) {
 
 void Platform::UnwatchPort(SerialPort* p) {
   watched_.erase(std::remove(watched_.begin(), watched_.end(), p), watched_.end());
+}
+
+TimeSlice::TimeSlice(const Platform& pf)
+    : limit_(pf.SliceSeconds()), start_(limit_ > 0 ? std::chrono::steady_clock::now() : decltype(start_){}) {}
+
+bool TimeSlice::Over() {
+  ++items_;
+  if (limit_ <= 0) return items_ >= kItemsWithoutSlice;
+  if (items_ % kItemsPerLook != 0) return false;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >= limit_;
+}
+
+void Platform::PumpWatched(bool withoutFdOnly) {
+  for (size_t i = 0; i < watched_.size();) {
+    SerialPort* p = watched_[i];
+    if ((withoutFdOnly && p->PollFd() >= 0) || p->Pump()) {
+      ++i;
+    } else {
+      watched_.erase(watched_.begin() + static_cast<long>(i));
+    }
+  }
 }
 
 }  // namespace trov

@@ -2,6 +2,7 @@
 // files, serial ports and the waits. Backends: SDL window and headless.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -110,7 +111,20 @@ class Platform {
   // Non-blocking read of one key.
   std::optional<Key> ReadKey();
   bool KeyWaiting() const { return !keys_.empty(); }
-  void PushKey(const Key& k) { keys_.push_back(k); }
+  void PushKey(const Key& k) {
+    keys_.push_back(k);
+    keyTimes_.push_back(std::chrono::steady_clock::now());
+  }
+  // How the station answered, for a benchmark: the longest gap between two
+  // pictures shown and the longest a key waited to be read, in real
+  // seconds, since the last call.
+  struct Responsiveness {
+    double longestPictureGap = 0;
+    double longestKeyWait = 0;
+    long keys = 0;
+    long pictures = 0;
+  };
+  Responsiveness TakeResponsiveness();
   // Mouse events, read after the keys.
   std::optional<Pointer> ReadPointer() {
     if (pointer_.empty()) return std::nullopt;
@@ -119,6 +133,7 @@ class Platform {
     return p;
   }
   void PushPointer(const Pointer& p) { pointer_.push_back(p); }
+  bool PointerWaiting() const { return !pointer_.empty(); }
 
   // Queued tone (plays in the background); a beep is 800 Hz for 4 ticks.
   virtual void Sound(double frequency, double ticks);
@@ -134,9 +149,17 @@ class Platform {
   // maxSeconds have passed, keeping the window alive. Under the virtual
   // clock it advances one tick. Callers loop on their own condition.
   virtual void Wait(double maxSeconds) = 0;
-  // Ports the waits should watch.
+  // The main loop's rest between two passes: one tick (the DOS clock's
+  // pace, which scripted runs count in), unless the backend may sleep until
+  // the next pass is due, woken early by a key, a pointer or port data.
+  virtual void Idle(double tick, double untilDue) { Wait(tick); }
+  // Ports the waits should watch. Every wait takes what they have off them
+  // into their receive buffers, so nothing is lost while nobody reads them.
   void WatchPort(SerialPort* p);
   void UnwatchPort(SerialPort* p);
+  // The longest a handler should keep the loop from the keys and the screen
+  // when more work waits (a flood of lines); 0: no limit.
+  virtual double SliceSeconds() const { return 0; }
   // True while the program should go on (a window closed twice ends it, and
   // so does a signal asking the station to end, until the station begins to).
   virtual bool Running() const { return !StopAsked(); }
@@ -163,13 +186,40 @@ class Platform {
   Screen screen_;
   std::unique_ptr<Clock> clock_;
   DosFiles files_;
+  // A backend calls this each time it shows the picture.
+  void NotePicture();
   std::deque<Key> keys_;
+  std::deque<std::chrono::steady_clock::time_point> keyTimes_;
+  Responsiveness seen_;
+  std::chrono::steady_clock::time_point lastPicture_{};
   std::deque<Pointer> pointer_;
   bool closeRequested_ = false;
   bool stopping_ = false;
   std::vector<Tone> tones_;
+  // Moves what the watched ports have into their buffers (all of them, or
+  // only those without a descriptor to wait on); a port that failed is left
+  // alone until it is opened anew.
+  void PumpWatched(bool withoutFdOnly = false);
   std::vector<SerialPort*> watched_;
   std::mt19937 rng_{std::random_device{}()};
+};
+
+// How long a handler has been at a burst of work, against the platform's
+// slice: once it is used up the handler leaves the rest for the next pass of
+// the loop. Without a slice (the virtual clock) a burst ends after a count
+// of items, so a run repeats itself exactly.
+class TimeSlice {
+ public:
+  explicit TimeSlice(const Platform& pf);
+  // Counts one item; true once the slice is used up.
+  bool Over();
+
+ private:
+  static constexpr int kItemsWithoutSlice = 1 << 16;
+  static constexpr int kItemsPerLook = 32;  // the clock is looked at every so many
+  double limit_;
+  std::chrono::steady_clock::time_point start_;
+  int items_ = 0;
 };
 
 // Ends the program from anywhere (quit, fatal stop, closed window, end of script).

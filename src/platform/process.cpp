@@ -15,6 +15,7 @@ ProcessFigures ReadProcessFigures() {
     while (std::fgets(line, sizeof line, in)) {
       if (std::strncmp(line, "VmRSS:", 6) == 0) f.rssKb = std::strtol(line + 6, nullptr, 10);
       if (std::strncmp(line, "VmHWM:", 6) == 0) f.peakKb = std::strtol(line + 6, nullptr, 10);
+      if (std::strncmp(line, "RssAnon:", 8) == 0) f.anonKb = std::strtol(line + 8, nullptr, 10);
     }
     std::fclose(in);
   }

@@ -8,6 +8,7 @@ struct ProcessFigures {
   long rssKb = -1;   // resident now
   long peakKb = -1;  // highest resident so far
   int openFds = -1;  // open file descriptors
+  long anonKb = -1;  // resident and the process's own (not the pages of shared libraries)
 };
 
 ProcessFigures ReadProcessFigures();

@@ -3,11 +3,21 @@
 #include "platform/wav.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <algorithm>
@@ -26,7 +36,8 @@ namespace trov {
   X(GetRendererOutputSize) X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) \
   X(RenderClear) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture)           \
   X(UpdateTexture) X(PollEvent) X(WaitEventTimeout) X(StartTextInput) X(OpenAudioDevice)     \
-  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+  X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)               \
+  X(GetCurrentVideoDriver) X(GetWindowWMInfo)
 
 struct SdlLibrary {
 #define TROV_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
@@ -71,12 +82,134 @@ const SdlLibrary* LoadSdl(std::string* error) {
   return &lib;
 }
 
+// The display is tried by hand before the window library goes there: a
+// server that is missing, refuses, or takes the connection and never answers
+// is then told within a few seconds, with the reason.
+using Steady = std::chrono::steady_clock;
+constexpr auto kDisplayTime = std::chrono::seconds(4);
+
+int MsLeft(Steady::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// 0 when the address takes the connection and an X server answers its
+// opening (any answer, even a refusal: the library brings the credentials);
+// else errno, ETIMEDOUT when it says nothing before the deadline.
+int TryX(const sockaddr* addr, socklen_t len, int family, Steady::time_point deadline) {
+  const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  auto ready = [&](short events) {
+    pollfd p{fd, events, 0};
+    return poll(&p, 1, MsLeft(deadline)) == 1;
+  };
+  int err = 0;
+  if (connect(fd, addr, len) != 0) {
+    err = errno;
+    if (err == EINPROGRESS) {
+      socklen_t el = sizeof err;
+      err = !ready(POLLOUT) ? ETIMEDOUT
+            : getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) != 0 ? errno
+                                                                   : err;
+    }
+  }
+  if (err == 0) {
+    // the connection setup of X11, little-endian, protocol 11.0, no credentials
+    const unsigned char hello[12] = {0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char reply[8];
+    if (send(fd, hello, sizeof hello, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof hello)) {
+      err = errno;
+    } else if (!ready(POLLIN)) {
+      err = ETIMEDOUT;
+    } else if (recv(fd, reply, sizeof reply, 0) <= 0) {
+      err = ECONNRESET;
+    }
+  }
+  close(fd);
+  return err;
+}
+
+int TryUnixX(const std::string& path, bool abstract, Steady::time_point deadline) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const size_t at = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+  if (path.size() + at >= sizeof a.sun_path) return ENAMETOOLONG;
+  std::memcpy(a.sun_path + at, path.data(), path.size());
+  const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + path.size() +
+                                          (abstract ? 0 : 1));
+  return TryX(reinterpret_cast<const sockaddr*>(&a), len, AF_UNIX, deadline);
+}
+
+// Empty when an X server answers at HOST:PORT, else why not.
+std::string TcpXProblem(const std::string& host, int port, Steady::time_point deadline) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+    return "unknown host " + host;
+  int err = ENOTCONN;
+  for (addrinfo* a = res; a && err != 0; a = a->ai_next)
+    err = TryX(a->ai_addr, a->ai_addrlen, a->ai_family, deadline);
+  freeaddrinfo(res);
+  if (err == 0) return {};
+  if (err == ETIMEDOUT) return "no answer from " + host + " port " + std::to_string(port) + " within 4 s";
+  return "no X server at " + host + " port " + std::to_string(port) + " (" + std::strerror(err) + ")";
+}
+
+// Why the X display cannot be reached, or empty when an X server answers
+// there (or the name has a form left to the window library).
+std::string XDisplayProblem(const std::string& display) {
+  const auto deadline = Steady::now() + kDisplayTime;
+  const size_t colon = display.rfind(':');
+  const char* digits = colon == std::string::npos ? "" : display.c_str() + colon + 1;
+  char* end = nullptr;
+  const long number = std::strtol(digits, &end, 10);
+  if (colon == std::string::npos || end == digits || (*end && *end != '.') || number < 0 ||
+      number > 65535 - 6000)
+    return "it is not of the form [HOST]:NUMBER";
+  const std::string host = display.substr(0, colon);
+  if (!host.empty() && (host[0] == '/' || host.back() == ':')) return {};  // forms of their own
+  const int port = 6000 + static_cast<int>(number);
+  if (!host.empty() && host != "unix") return TcpXProblem(host, port, deadline);
+  const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
+  if (TryUnixX(socketPath, true, deadline) == 0) return {};
+  const int err = TryUnixX(socketPath, false, deadline);
+  if (err == 0) return {};
+  if (host.empty() && err != ETIMEDOUT && TcpXProblem("localhost", port, deadline).empty()) return {};
+  if (err == ETIMEDOUT) return "the X server there does not answer (" + socketPath + ")";
+  return "no X server there (" + socketPath + ": " + std::strerror(err) + ")";
+}
+
+// ALSA writes every failed probe of a missing sound card to stderr, eight
+// lines at each start; the station says once that it has no sound instead.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // the window library opens the same library later and finds the handler set
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(IgnoreAlsaError);
+}
+
 }  // namespace
 
 namespace {
 
-constexpr int kSliceMs = 20;  // longest sleep while ports are watched
+constexpr int kSliceMs = 20;  // longest sleep while events or ports must be looked for
 constexpr int kIdleMs = 50;   // longest sleep on window events alone
+constexpr double kLongestIdle = 1.0;  // the main loop passes at least once a second
+// The sound device is closed this long after its last tone has played: an
+// open device wakes its thread for every buffer, silence or not.
+constexpr double kSoundLinger = 2.0;
+
+long long MsUntil(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now()).count();
+}
 // Room for the Morse echo of a whole beacon text (about 70 s), not for an
 // endless burst of beeps.
 constexpr double kMaxQueuedSeconds = 90;
@@ -128,25 +261,69 @@ bool SdlPlatform::Init(std::string* error) {
   // SIGINT and SIGTERM are the station's own (they save and end it), not a
   // close of the window
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("no display: ") + sdl_->GetError();
+  // A 640 x 350 picture that changes a few times a second at most is drawn
+  // by SDL's own renderer into the window system's shared image: no GL
+  // library is loaded (a software GL costs some 60 MB, a thread per core and
+  // CPU time at every picture). The environment can still choose another.
+  sdl_->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  const std::string x11 = env("DISPLAY"), wayland = env("WAYLAND_DISPLAY");
+  const bool driverChosen = !env("SDL_VIDEODRIVER").empty();
+  if (!driverChosen && x11.empty() && wayland.empty()) {
+    // SDL would open an unseen window of its own
+    if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  const std::string shown = !wayland.empty() && x11.empty() ? "WAYLAND_DISPLAY=" + wayland
+                            : !x11.empty()                  ? "DISPLAY=" + x11
+                                                            : "the SDL_VIDEODRIVER " +
+                                                                  env("SDL_VIDEODRIVER");
+  auto displayFails = [&](const std::string& why) {
+    displayFailed_ = true;
+    if (error) *error = "cannot open a window on " + shown + ": " + why;
+    return false;
+  };
+  auto refusedWhy = [](const std::string& sdlSays) {
+    return "something answers there, but does not let this program open a window (" + sdlSays +
+           "); check XAUTHORITY and the X server's access control";
+  };
+  if (!driverChosen && !x11.empty() && wayland.empty()) {
+    const std::string why = XDisplayProblem(x11);
+    if (!why.empty()) return displayFails(why);
+    // only X: SDL would otherwise go on to the console and to unseen drivers
+    sdl_->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      // a server that just answered may turn one connection away while it is
+      // busy (seen with several windows opening at once): one more try
+      usleep(300 * 1000);
+      if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return displayFails(refusedWhy(sdl_->GetError()));
+    }
+  } else if (sdl_->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return displayFails(sdl_->GetError());
+  }
   sdlUp_ = true;
+  const char* driver = sdl_->GetCurrentVideoDriver();
+  const std::string used = driver ? driver : "";
+  if (!driverChosen && (used == "offscreen" || used == "dummy"))
+    return displayFails(refusedWhy("only the unseen " + used + " driver works"));
   window_ = sdl_->CreateWindow("TROV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (window_) {
     renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!window_ || !renderer_) {
-    if (error) *error = std::string("cannot open the window: ") + sdl_->GetError();
-    return false;
-  }
+  if (!window_ || !renderer_) return displayFails(sdl_->GetError());
+  displayFd_ = DisplayConnection();
   sdl_->SetWindowMinimumSize(window_, 320, 240);
   sdl_->StartTextInput();
 
-  // Sound is a nicety: without a device the station runs silent.
+  // Sound is a nicety: without a device the station says so once and runs silent.
+  QuietAlsa();
   if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 22050;
@@ -156,11 +333,40 @@ bool SdlPlatform::Init(std::string* error) {
     audio_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_) {
       audioRate_ = have.freq;
+      audioWant_ = have;
       sdl_->PauseAudioDevice(audio_, 0);
+      audioCloseAt_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                             std::chrono::duration<double>(kSoundLinger));
     }
+  }
+  if (!audio_) {
+    const char* why = sdl_->GetError();
+    std::fprintf(stderr, "trov: no sound: %s; the station runs silent\n",
+                 why && *why ? why : "no audio device");
   }
   Present();
   return true;
+}
+
+int SdlPlatform::DisplayConnection() const {
+  // the window system's socket: a wait can then sleep in poll() until an
+  // event, a port's data or its deadline, rather than look every few ms
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl_->GetWindowWMInfo(window_, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display) {
+    // the client library is already loaded by SDL; it is only looked up here
+    void* wl = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    using GetFd = int (*)(struct wl_display*);
+    auto fd = wl ? reinterpret_cast<GetFd>(dlsym(wl, "wl_display_get_fd")) : nullptr;
+    if (fd) return fd(info.info.wl.display);
+  }
+#endif
+  return -1;
 }
 
 void SdlPlatform::Present() {
@@ -214,6 +420,13 @@ void SdlPlatform::Present() {
     sdl_->RenderCopy(renderer_, frame_, nullptr, &dest);
   }
   sdl_->RenderPresent(renderer_);
+  NotePicture();
+  if (timedFrom_ && s.Generation() != 0) {
+    // the first picture with something drawn on it (TROV_TIMING)
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *timedFrom_).count();
+    std::fprintf(stderr, "trov: first screen shown %.1f ms after start (window)\n", ms);
+    timedFrom_.reset();
+  }
   shownGeneration_ = s.Generation();
   dirty_ = false;
 }
@@ -373,6 +586,14 @@ void SdlPlatform::WriteAskedSnapshots() {
   if (screen_.WritePng(part.string())) std::filesystem::rename(part, path, ec);
 }
 
+void SdlPlatform::Idle(double tick, double untilDue) {
+  // a port without a descriptor (the simulated TNC, the sound card) is read
+  // at the loop's pace; otherwise the loop sleeps until it has work
+  for (SerialPort* p : watched_)
+    if (p && p->PollFd() < 0) return Wait(tick);
+  Wait(std::clamp(untilDue, 0.0, kLongestIdle));
+}
+
 void SdlPlatform::Wait(double maxSeconds) {
   using Steady = std::chrono::steady_clock;
   const auto deadline =
@@ -385,8 +606,12 @@ void SdlPlatform::Wait(double maxSeconds) {
   std::vector<SerialPort*> ports;
   for (;;) {
     PumpEvents();
-    if (dirty_ || screen_.Generation() != shownGeneration_) Present();
+    if (dirty_ || screen_.Generation() != shownGeneration_) {
+      Present();
+      PumpEvents();  // what the window system said while the picture went out
+    }
     WriteAskedSnapshots();
+    SilenceIdleSound();
     if (closed_ || StopAsked() || (CloseRequested() && !closeBefore) || keys_.size() > keysBefore ||
         pointer_.size() > pointerBefore)
       return;
@@ -394,28 +619,44 @@ void SdlPlatform::Wait(double maxSeconds) {
                                                                             Steady::now());
     if (left.count() <= 0) return;
 
+    // a port with nothing to wait on (the simulated TNC) is read each turn
+    PumpWatched(true);
+    bool sliced = false;
     fds.clear();
     ports.clear();
     for (SerialPort* p : watched_) {
-      if (p && p->PollFd() >= 0) {
-        fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
-        ports.push_back(p);
+      if (!p) continue;
+      if (p->PollFd() < 0) {
+        sliced = true;
+        continue;
       }
+      fds.push_back(pollfd{p->PollFd(), POLLIN, 0});
+      ports.push_back(p);
     }
+    const size_t portFds = fds.size();
+    if (displayFd_ >= 0) fds.push_back(pollfd{displayFd_, POLLIN, 0});
     if (fds.empty()) {
-      // Nothing but the window to wait on: sleep in the event queue.
+      // Nothing but the window to wait on, and no way to wait on it: sleep in the event queue.
       SDL_Event e;
       const int ms = static_cast<int>(std::min<long long>(left.count(), kIdleMs));
       if (sdl_->WaitEventTimeout(&e, ms)) HandleEvent(e);
-    } else {
-      const int ms = static_cast<int>(std::min<long long>(left.count(), kSliceMs));
-      if (poll(fds.data(), fds.size(), ms) > 0) {
-        // What came is moved into the port's buffer, so the next wait blocks
-        // again even while nobody reads the port (a question on the screen);
-        // a port that failed is left alone until it is opened anew.
-        for (size_t i = 0; i < fds.size(); ++i) {
-          if (fds[i].revents != 0 && !ports[i]->Pump()) UnwatchPort(ports[i]);
-        }
+      continue;
+    }
+    // without the window's socket (or with a port to read each turn) the
+    // events are looked for every slice; with it, poll sleeps to the end
+    long long most = displayFd_ >= 0 && !sliced ? left.count() : std::min<long long>(left.count(), kSliceMs);
+    if (audio_) most = std::clamp<long long>(MsUntil(audioCloseAt_), 1, most);
+    if (poll(fds.data(), fds.size(), static_cast<int>(most)) > 0) {
+      // What came is moved into the port's buffer, so the next wait blocks
+      // again even while nobody reads the port (a question on the screen);
+      // a port that failed is left alone until it is opened anew.
+      bool portData = false;
+      for (size_t i = 0; i < portFds; ++i) {
+        if (fds[i].revents == 0) continue;
+        portData = true;
+        if (!ports[i]->Pump()) UnwatchPort(ports[i]);
+      }
+      if (portData) {
         PumpEvents();
         if (dirty_ || screen_.Generation() != shownGeneration_) Present();
         return;
@@ -424,11 +665,34 @@ void SdlPlatform::Wait(double maxSeconds) {
   }
 }
 
+void SdlPlatform::SilenceIdleSound() {
+  if (!audio_ || MsUntil(audioCloseAt_) > 0) return;
+  const double queued = sdl_->GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  if (queued > 0) {
+    audioCloseAt_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(queued + 0.1));
+    return;
+  }
+  sdl_->CloseAudioDevice(audio_);
+  audio_ = 0;
+}
+
 void SdlPlatform::Sound(double frequency, double ticks) {
   Platform::Sound(frequency, ticks);
-  if (!audio_ || !(ticks > 0) || !std::isfinite(frequency)) return;
+  if (!audioRate_ || !(ticks > 0) || !std::isfinite(frequency)) return;
+  if (!audio_) {
+    // opened again for this tone, as it was at start
+    SDL_AudioSpec want = audioWant_, have{};
+    audio_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_) return;
+    sdl_->PauseAudioDevice(audio_, 0);
+  }
   const double seconds = std::min(ticks * kTickSeconds, kMaxQueuedSeconds);
   const double queued = sdl_->GetQueuedAudioSize(audio_) / (2.0 * audioRate_);
+  audioCloseAt_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(queued + seconds + kSoundLinger));
   if (queued + seconds > kMaxQueuedSeconds) return;  // a burst of beeps is not a concert
   const int n = static_cast<int>(seconds * audioRate_);
   std::vector<int16_t> samples(n, 0);

@@ -2,7 +2,11 @@
 // SDL window, the keyboard turned into PC key texts, and tones on the audio device.
 #pragma once
 
+#include <SDL_audio.h>
+
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +31,21 @@ class SdlPlatform : public Platform {
   // Loads the window library, opens the window (and the audio device when
   // there is one); false with a reason when the library or the display is missing.
   bool Init(std::string* error);
+  // Init failed on a display that was named (DISPLAY, WAYLAND_DISPLAY or
+  // SDL_VIDEODRIVER), not on a missing library or a machine without one.
+  bool DisplayFailed() const { return displayFailed_; }
 
   void Wait(double maxSeconds) override;
+  void Idle(double tick, double untilDue) override;
   bool Running() const override { return !closed_ && !StopAsked(); }
   bool Headless() const override { return false; }
+  double SliceSeconds() const override { return 0.05; }
   void Sound(double frequency, double ticks) override;
 
   // Shows the framebuffer now (Wait does this whenever it changed).
   void Present();
+  // Says on stderr how long after FROM the first drawn picture was shown.
+  void TimeFirstPicture(std::chrono::steady_clock::time_point from) { timedFrom_ = from; }
 
  private:
   void PumpEvents();
@@ -44,6 +55,8 @@ class SdlPlatform : public Platform {
   // A window point in framebuffer pixels; false outside the picture.
   bool ToScreen(int wx, int wy, int* x, int* y) const;
   void WriteAskedSnapshots();
+  int DisplayConnection() const;
+  void SilenceIdleSound();
 
   const SdlLibrary* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -52,9 +65,14 @@ class SdlPlatform : public Platform {
   SDL_Texture* sharp_ = nullptr;   // the frame blown up by whole factors
   int frameHeight_ = 0;
   int sharpW_ = 0, sharpH_ = 0;
-  uint32_t audio_ = 0;
-  int audioRate_ = 0;
+  uint32_t audio_ = 0;  // open only while tones play, and a moment after
+  int audioRate_ = 0;   // 0: no sound device
+  SDL_AudioSpec audioWant_{};
+  std::chrono::steady_clock::time_point audioCloseAt_{};
+  int displayFd_ = -1;  // the window system's connection, when it has one
+  std::optional<std::chrono::steady_clock::time_point> timedFrom_;
   bool sdlUp_ = false;
+  bool displayFailed_ = false;
   bool closed_ = false;
   int closeRequests_ = 0;
   int snapshotsTaken_ = 0, snapshotNumber_ = 0;

@@ -25,16 +25,77 @@
 
 namespace trov {
 
+namespace {
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+constexpr std::string_view kLineEnds = "\r\n";
+// A stream that never ends a line (a unit that sends one character per
+// reading) is let in again after this much of it was skipped.
+constexpr size_t kMaxSkip = 1 << 16;
+}  // namespace
+
 bool RxBuffer::Append(std::string_view s) {
-  const size_t held = data_.size() - start_;
-  size_t room = cap_ > held ? cap_ - held : 0;
-  size_t n = std::min(room, s.size());
-  if (start_ > 0) {
+  bool whole = true;
+  while (!s.empty()) {
+    if (skipping_) {
+      const size_t e = s.find_first_of(kLineEnds);
+      if (e == std::string_view::npos) {
+        skipped_ += s.size();
+        if (skipped_ > kMaxSkip) skipping_ = lineOpen_ = false;
+        return false;
+      }
+      // with the line feed of a CR LF pair, which ends no line of its own
+      const size_t next = s.find_first_not_of(kLineEnds, e);
+      s.remove_prefix(next == std::string_view::npos ? s.size() : next);
+      skipping_ = lineOpen_ = false;
+      continue;
+    }
+    const size_t room = cap_ - static_cast<size_t>(Size());
+    if (s.size() <= room) {
+      Store(s);
+      lineOpen_ = !IsLineEnd(s.back());
+      break;
+    }
+    whole = false;
+    // the whole lines that fit are kept
+    const size_t e = s.substr(0, room).find_last_of(kLineEnds);
+    if (e != std::string_view::npos) {
+      Store(s.substr(0, e + 1));
+      s.remove_prefix(e + 1);
+      lineOpen_ = false;
+    }
+    if (!lineOpen_) {
+      // line ends between lines carry no line
+      const size_t k = s.find_first_not_of(kLineEnds);
+      if (k == std::string_view::npos) break;
+      s.remove_prefix(k);
+    } else {
+      DropOpenLine();
+    }
+    ++drops_.overflow;
+    skipping_ = true;
+    skipped_ = 0;
+  }
+  return whole;
+}
+
+void RxBuffer::DropOpenLine() {
+  const size_t e = data_.find_last_of(kLineEnds);
+  if (e == std::string::npos || e < start_) {
+    // it began before what is held: the reader has its first part
+    data_.resize(start_);
+    cut_ = true;
+  } else {
+    data_.resize(e + 1);
+  }
+  lineOpen_ = false;
+}
+
+void RxBuffer::Store(std::string_view s) {
+  if (start_ > 0 && start_ >= data_.size() - start_) {
     data_.erase(0, start_);
     start_ = 0;
   }
-  data_.append(s.data(), n);
-  return n == s.size();
+  data_.append(s.data(), s.size());
 }
 
 std::string RxBuffer::Take(int n) {
@@ -48,10 +109,26 @@ void RxBuffer::TakeInto(std::string& out, int n) {
   size_t k = n > 0 ? std::min(static_cast<size_t>(n), held) : 0;
   out.append(data_, start_, k);
   start_ += k;
-  if (start_ == data_.size()) Clear();
+  if (start_ == data_.size()) {
+    data_.clear();
+    start_ = 0;
+  }
+}
+
+bool DrainTransport(SerialPort& transport, const std::function<void(std::string_view)>& take) {
+  // bounded, so a link that sends faster than it is decoded cannot hold the station here
+  for (int round = 0; round < 256; ++round) {
+    const bool alive = transport.Pump();
+    const int n = transport.Waiting();
+    if (n > 0) take(transport.Read(n));
+    if (!alive) return false;
+    if (n <= 0) break;
+  }
+  return true;
 }
 
 bool PipePort::Write(std::string_view text) {
+  if (unplugged_) return false;
   sent_ += text;
   if (stampClock_) stamps_.emplace_back(sent_.size(), stampClock_->Seconds());
   return true;
@@ -74,29 +151,30 @@ class FdPort : public SerialPort {
   // How long a connection may take before it counts as failed.
   static constexpr double kConnectSeconds = 10;
 
-  FdPort(int fd, size_t cap, bool tty) : fd_(fd), rx_(cap), tty_(tty) {}
+  // DROPLINES: the station reads the port, and what does not fit its buffer
+  // is dropped in whole lines; otherwise it is a transport that an adapter
+  // empties, and what does not fit waits in the device.
+  FdPort(int fd, size_t cap, bool tty, bool dropLines) : fd_(fd), rx_(cap), tty_(tty), dropLines_(dropLines) {}
   ~FdPort() override {
     if (fd_ >= 0) close(fd_);
   }
   bool Pump() override {
     if (fd_ < 0 || failed_) return false;  // a failure stands until the port is opened anew
     if (connecting_ && !Connected()) return !failed_;
-    char buf[512];
-    while (true) {
-      size_t room = rx_.Capacity() - static_cast<size_t>(rx_.Size());
-      if (room == 0) {
-        // the buffer is full: more waiting in the device means an overflow
-        int avail = 0;
-        if (ioctl(fd_, FIONREAD, &avail) == 0 && avail > 0) {
-          overflow_ = true;
-          ssize_t drop = read(fd_, buf, std::min<size_t>(sizeof buf, static_cast<size_t>(avail)));
-          (void)drop;
-        }
-        return true;
+    // Everything the device has is taken off it now: a kernel buffer that
+    // fills drops parts of lines, the receive buffer only whole ones.
+    char buf[16384];
+    for (size_t total = 0; total < kMaxPump;) {
+      size_t want = sizeof buf;
+      if (!dropLines_) {
+        const size_t room = rx_.Capacity() - static_cast<size_t>(rx_.Size());
+        if (room == 0) return true;
+        want = std::min(want, room);
       }
-      ssize_t n = read(fd_, buf, std::min(sizeof buf, room));
+      ssize_t n = read(fd_, buf, want);
       if (n > 0) {
-        rx_.Append(std::string_view(buf, static_cast<size_t>(n)));
+        if (!rx_.Append(std::string_view(buf, static_cast<size_t>(n)))) overflow_ = true;
+        total += static_cast<size_t>(n);
         continue;
       }
       if (n == 0) {
@@ -111,6 +189,7 @@ class FdPort : public SerialPort {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
       return Failed(std::strerror(errno));
     }
+    return true;
   }
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
@@ -157,6 +236,8 @@ class FdPort : public SerialPort {
   int PollFd() const override { return fd_; }
   std::string FailReason() const override { return reason_; }
   bool Ready() const override { return !connecting_; }
+  LineDrops Drops() const override { return rx_.Drops(); }
+  bool TakeCut() override { return rx_.TakeCut(); }
 
   // Starts a connection to the first of ADDRESSES that takes one or is on its
   // way to one; a later address is tried when an earlier one fails. False
@@ -171,6 +252,8 @@ class FdPort : public SerialPort {
 
  private:
   static constexpr size_t kMaxPending = 64 * 1024;
+  // The most one pump reads, so a link faster than the station still lets it go on.
+  static constexpr size_t kMaxPump = 4 << 20;
 
   bool StartNext() {
     while (at_ < next_.size()) {
@@ -234,6 +317,7 @@ class FdPort : public SerialPort {
   int fd_;
   RxBuffer rx_;
   bool tty_;
+  bool dropLines_;
   bool connecting_ = false;
   bool failed_ = false;
   std::chrono::steady_clock::time_point since_{};
@@ -259,7 +343,8 @@ speed_t SpeedOf(int baud) {
   }
 }
 
-std::unique_ptr<SerialPort> OpenTty(const std::string& path, int baud, size_t cap, std::string* error) {
+std::unique_ptr<SerialPort> OpenTty(const std::string& path, int baud, size_t cap, bool dropLines,
+                                    std::string* error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = path + ": " + std::strerror(errno);
@@ -280,10 +365,11 @@ std::unique_ptr<SerialPort> OpenTty(const std::string& path, int baud, size_t ca
     tio.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &tio);
   }
-  return std::make_unique<FdPort>(fd, cap, true);
+  return std::make_unique<FdPort>(fd, cap, true, dropLines);
 }
 
-std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std::string* error) {
+std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, bool dropLines,
+                                    std::string* error) {
   size_t colon = hostPort.rfind(':');
   if (colon == std::string::npos) {
     if (error) *error = "tcp:" + hostPort + ": expected tcp:HOST:PORT";
@@ -306,7 +392,7 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, std
     addresses.push_back(one);
   }
   freeaddrinfo(res);
-  auto link = std::make_unique<FdPort>(-1, cap, false);
+  auto link = std::make_unique<FdPort>(-1, cap, false, dropLines);
   std::string why;
   if (!link->Connect(std::move(addresses), &why)) {
     if (error) *error = "tcp:" + hostPort + ": " + why;
@@ -324,10 +410,16 @@ std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, 
     return OpenKissPort(target, baud, bufferSize, clock, error);
   if (target.rfind("tcp:", 0) == 0 && target.find(',') != std::string::npos)
     return OpenFeedPort(target, bufferSize, clock, error);
-  if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, error);
+  if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, true, error);
   if (target.rfind("sim:", 0) == 0) return MakeSimTncPort(target.substr(4), bufferSize, clock, error);
   if (target.rfind("gpsd:", 0) == 0) return OpenGpsdPort(target.substr(5), bufferSize, clock, error);
-  return OpenTty(target, baud, bufferSize, error);
+  return OpenTty(target, baud, bufferSize, true, error);
+}
+
+std::unique_ptr<SerialPort> OpenTransport(const std::string& target, int baud, size_t bufferSize,
+                                          std::string* error) {
+  if (target.rfind("tcp:", 0) == 0) return OpenTcp(target.substr(4), bufferSize, false, error);
+  return OpenTty(target, baud, bufferSize, false, error);
 }
 
 }  // namespace trov

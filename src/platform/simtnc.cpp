@@ -98,20 +98,21 @@ class SimTncPort : public SerialPort {
   bool Pump() override {
     bool ok = true;
     if (channel_) {
-      ok = channel_->Pump();
-      for (char c : channel_->Read(channel_->Waiting())) {
-        if (c != '\r' && c != '\n') {
-          if (heard_.size() < kMaxChannelLine) heard_ += c;
-          continue;
+      ok = DrainTransport(*channel_, [this](std::string_view bytes) {
+        for (char c : bytes) {
+          if (c != '\r' && c != '\n') {
+            if (heard_.size() < kMaxChannelLine) heard_ += c;
+            continue;
+          }
+          if (!heard_.empty()) sim_.Hear(heard_);
+          heard_.clear();
         }
-        if (!heard_.empty()) sim_.Hear(heard_);
-        heard_.clear();
-      }
+        Collect();
+      });
     }
     sim_.Advance(clock_.Now() - start_);
     ok = Forward() && ok;
-    std::string out = sim_.TakeOutput();
-    if (!out.empty() && !rx_.Append(out)) overflow_ = true;
+    Collect();
     return ok;
   }
   int Waiting() override { return rx_.Size(); }
@@ -122,8 +123,14 @@ class SimTncPort : public SerialPort {
     return Forward();
   }
   int PollFd() const override { return channel_ ? channel_->PollFd() : -1; }
+  LineDrops Drops() const override { return rx_.Drops(); }
+  bool TakeCut() override { return rx_.TakeCut(); }
 
  private:
+  void Collect() {
+    std::string out = sim_.TakeOutput();
+    if (!out.empty() && !rx_.Append(out)) overflow_ = true;
+  }
   // What the TNC sent since the last call: to the log, and onto the channel.
   bool Forward() {
     bool ok = true;
@@ -221,7 +228,7 @@ std::unique_ptr<SerialPort> MakeSimTncPort(const std::string& arg, size_t buffer
   }
   std::unique_ptr<SerialPort> link;
   if (!channel.empty()) {
-    link = OpenSerialSpec("tcp:" + channel, 9600, 8192, clock, error);
+    link = OpenTransport("tcp:" + channel, 9600, 8192, error);
     if (!link) return nullptr;
   }
   // the TNC's settings outlive a channel that went away and came back

@@ -191,9 +191,12 @@ void TextTncPort::Collect() {
 }
 
 bool TextTncPort::Pump() {
-  bool alive = transport_->Pump();
-  // what came before a failure still counts
-  if (int n = transport_->Waiting(); n > 0) FromTransport(transport_->Read(n));
+  // what came before a failure still counts; the lines go on into the
+  // receive buffer as each piece is decoded, so nothing piles up between
+  const bool alive = DrainTransport(*transport_, [this](std::string_view bytes) {
+    FromTransport(bytes);
+    Collect();
+  });
   tnc_->Tick(Now());
   Collect();
   return alive && ok_;

@@ -92,8 +92,11 @@ class TextTncPort : public SerialPort {
   bool Pump() override;
   int Waiting() override { return rx_.Size(); }
   std::string Read(int n) override { return rx_.Take(n); }
+  void ReadInto(std::string& out, int n) override { rx_.TakeInto(out, n); }
   bool Write(std::string_view text) override;
   int PollFd() const override { return transport_->PollFd(); }
+  LineDrops Drops() const override { return rx_.Drops(); }
+  bool TakeCut() override { return rx_.TakeCut(); }
   std::string FailReason() const override { return transport_->FailReason(); }
   bool Ready() const override { return transport_->Ready(); }
   TextTnc& Tnc() { return *tnc_; }

@@ -124,10 +124,15 @@ bool PrintableHeader(std::string_view header) {
   const size_t n = header.size();
   uint64_t bad = 0;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto word = [&](size_t at) {
     uint64_t w;
-    std::memcpy(&w, p + i, 8);
+    std::memcpy(&w, p + at, 8);
     bad |= (((w - k20) & ~w) | w | (w + k01)) & k80;
+  };
+  for (; i + 8 <= n; i += 8) word(i);
+  if (i < n && n >= 8) {
+    word(n - 8);  // the last bytes, in a word that overlaps the one before
+    i = n;
   }
   for (; i < n; ++i) {
     const auto b = static_cast<unsigned char>(p[i]);
@@ -232,10 +237,10 @@ void ShowRefusal(Station& st) {
 }
 
 // A field that placed nothing: a query, or the sender's text.
-void TextStep(Station& st, size_t infoCol) {
+void TextStep(Station& st, size_t infoCol, bool mayBeQuery = true) {
   auto& rx = st.rx;
   if (!rx.InfoTextSet) AssignTo(rx.InfoText, MidView(rx.RxLine, infoCol));
-  if (!HandleQuery(st)) StoreText(st);
+  if (!(mayBeQuery && HandleQuery(st))) StoreText(st);
   ShowRefusal(st);
 }
 
@@ -296,10 +301,6 @@ void BuildRecord(Station& st, std::string_view key, const Decoded& d, std::strin
   MoveBytes(p + at, comment.data(), n);
 }
 
-void Emergency(Station& st) {
-  st.rx.EmergencyFrom.assign(std::string_view(st.rx.FromCall));
-}
-
 void HandleLine(Station& st);
 
 // A line in one of today's forms, decoded: the sender's bookkeeping, then
@@ -342,7 +343,7 @@ void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
       } else {
         prefixFromRecord();
       }
-      if (d.emergency) Emergency(st);
+      if (d.emergency) rx.EmergencyFrom.assign(std::string_view(rx.FromCall));
       if (StoreReportAs(st, d.type, latest)) {
         ViewBar(st, 14);
         return;
@@ -399,7 +400,8 @@ void StoreToday(Station& st, const Decoded& d, size_t infoCol) {
     case FormKind::kNone:
       break;
   }
-  TextStep(st, infoCol);
+  // a status is a text, never a query, whatever it begins with
+  TextStep(st, infoCol, d.kind != FormKind::kStatus);
 }
 
 // Everything after the header checks of an accepted line.
@@ -547,7 +549,11 @@ void ProcessTncInput(Station& st) {
   // Lines the reader already holds count as waiting too, or they would sit
   // unseen until the next packet arrives (and a flush would lose them).
   std::string line;
-  while (st.tncPort.Waiting() > 0 || st.tnc.TncRxBuffer.find('\r') != std::string::npos) {
+  // a flood must not keep the keys and the screen waiting: what is left is
+  // read on the next pass
+  TimeSlice slice(st.pf);
+  while (st.tncPort.Waiting() > 0 || TncLineHeld(st)) {
+    if (slice.Over()) return;
     ReadTncLine(st, 1, line);
     HandleTncLine(st, line);
     // a connect anywhere in a burst opens the terminal, not only the last line

@@ -117,6 +117,92 @@ std::string WxGroup(const WxReading& r, size_t width) {
   return g;
 }
 
+namespace {
+bool AllDigits(std::string_view v) { return !v.empty() && std::all_of(v.begin(), v.end(), Digit); }
+
+int Value(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+// A temperature as the group holds it ("077", "-05" from the station, " -5"
+// typed) as the field is sent: 3 digits, or "-" and 2 digits. "" when it is
+// no number.
+std::string SignedField(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  const bool minus = !v.empty() && v.front() == '-';
+  if (minus) v.remove_prefix(1);
+  if (!AllDigits(v)) return "";
+  const int n = Value(v);
+  if (!minus || n == 0) return Three(n);
+  return n <= 99 ? "-" + Two(n) : "";
+}
+
+// Width of the digits of group letter c; 0 when c starts no group.
+size_t GroupWidth(char c) {
+  switch (c) {
+    case 'R': case 'P': case 'M': return 2;
+    case 'B': case 'G': case 'H': case 'D': case 'L': return 3;
+    default: return 0;
+  }
+}
+}  // namespace
+
+WxGroupReading ReadWxGroup(std::string_view text) {
+  WxGroupReading g;
+  if (text.size() < 13 || text[0] != '_' || text[4] != '/' || text.substr(8, 2) != "/T") return g;
+  g.ok = true;
+  WxReading& r = g.r;
+  const std::string_view dir = text.substr(1, 3), speed = text.substr(5, 3);
+  // "360" is north; a direction past it is none
+  if (AllDigits(dir) && Value(dir) <= 360) r.dir = dir;
+  if (AllDigits(speed)) r.speed = speed;
+  r.temp = SignedField(text.substr(10, 3));
+  size_t p = 13;
+  while (p + 1 < text.size() && text[p] == '/') {
+    const char letter = text[p + 1];
+    size_t width = GroupWidth(letter);
+    if (width == 0 || p + 2 + width > text.size()) break;
+    // luminosity of 1000 and more has a fourth digit
+    if (letter == 'L' && p + 5 < text.size() && Digit(text[p + 5])) width = 4;
+    const std::string_view v = text.substr(p + 2, width), group = text.substr(p, 2 + width);
+    // a group that is not digits is where the comment starts
+    if (letter == 'D' ? SignedField(v).empty() : !AllDigits(v)) break;
+    const int n = Value(v);
+    switch (letter) {
+      // the group keeps rain in tenths of an inch, the fields hundredths
+      case 'R': r.rainHour = Three(n * 10); break;
+      case 'P': r.rainDay = Three(n * 10); break;
+      case 'M': r.rainMidnight = Three(n * 10); break;
+      // The group keeps the last 3 digits of the pressure in tenths of a
+      // millibar, so it is known to within 100 mb: it is taken as lying
+      // between 950.0 and 1049.9 mb, right for all but the deepest storms.
+      case 'B': r.pressure = Right("0" + std::to_string(n >= 500 ? 9000 + n : 10000 + n), 5); break;
+      case 'G': r.gust = std::string(v); break;
+      // 100 % is sent as "00"; no humidity reads 0 or more than 100
+      case 'H':
+        if (n >= 1 && n <= 100) {
+          r.humidity = n == 100 ? "00" : Two(n);
+        } else {
+          g.rest += group;
+        }
+        break;
+      case 'L':
+        if (n <= 1999) {
+          r.luminosity = std::string(v);
+        } else {
+          g.rest += group;
+        }
+        break;
+      default: g.rest += group;  // the dew point has no field
+    }
+    p += 2 + width;
+  }
+  g.rest += RTrim(text.substr(p));
+  return g;
+}
+
 bool NormaliseWxRecord(std::string& rec) {
   if (At(rec, 44) != '_' || Cols(rec, 52, 53) == "/T") return false;  // not weather, or already a group
   // an object keeps the station that reported it at columns 76-80

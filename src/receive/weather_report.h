@@ -38,6 +38,19 @@ size_t ReadWxFields(std::string_view s, WxReading* r);
 constexpr size_t kGroupWidth = 37;
 std::string WxGroup(const WxReading& r, size_t width = kGroupWidth);
 
+// The weather group of a record (its text from column 44) read back into
+// the readings, in the units the fields are sent in (so that WxGroup of
+// them writes the same groups again). The groups that have no field (the
+// dew point, a value out of its range) and the source comment that ends the
+// group are the rest, as they stand. ok is false when the text is no weather
+// group ("_", wind "/" speed, "/T" temperature).
+struct WxGroupReading {
+  bool ok = false;
+  WxReading r;
+  std::string rest;
+};
+WxGroupReading ReadWxGroup(std::string_view text);
+
 // A record whose symbol (column 44) is "_" and whose text after it is in
 // today's fields gets the weather group from column 44 on. Records already
 // in the group layout, and all others, are left alone. True when rewritten.

@@ -66,7 +66,9 @@ void FeedPort::FromTransport(std::string_view bytes) {
       continue;
     }
     ++shown_;
-    Hear(ShowControls(line));
+    // as it came: positions carried by the destination hold control bytes
+    // (a header holding one is refused by the intake)
+    Hear(line);
   }
 }
 
@@ -120,7 +122,7 @@ std::unique_ptr<SerialPort> OpenFeedPort(const std::string& target, size_t buffe
     if (error) *error = hostPort + ": expected tcp:HOST:PORT,login=TEXT[,tx]";
     return nullptr;
   }
-  auto transport = OpenSerialSpec(hostPort, 9600, 8192, clock, error);
+  auto transport = OpenTransport(hostPort, 9600, 8192, error);
   if (!transport) return nullptr;
   return std::make_unique<FeedPort>(std::move(transport), LinkTnc(target), bufferSize, clock, login, tx);
 }

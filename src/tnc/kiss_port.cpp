@@ -132,7 +132,7 @@ std::unique_ptr<SerialPort> OpenKissPort(const std::string& target, int baud, si
     if (error) *error = target + ": no device";
     return nullptr;
   }
-  auto transport = OpenSerialSpec(transportSpec, baud, kTransportBuffer, clock, error);
+  auto transport = OpenTransport(transportSpec, baud, kTransportBuffer, error);
   if (!transport) return nullptr;
   return std::make_unique<KissPort>(std::move(transport), LinkTnc(target), bufferSize, clock);
 }

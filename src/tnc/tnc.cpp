@@ -1,8 +1,10 @@
 #include "tnc/tnc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/basic.h"
+#include "core/errortrap.h"
 #include "core/station.h"
 #include "receive/intake.h"
 #include "transmit/transmit.h"
@@ -10,10 +12,10 @@
 namespace trov {
 
 namespace {
-// A reply line longer than this without a carriage return is returned as it
-// stands: a TNC line is at most a few hundred characters, so only a runaway
-// device gets here, and the buffer stays bounded.
-constexpr size_t kMaxReplyBuffer = 4096;
+// A line longer than this is no TNC line (a runaway device, noise on the
+// cable): a TNC line is at most a few hundred characters. It is dropped
+// whole and the reader starts again after its end.
+constexpr size_t kMaxLineLength = 4096;
 // A monitored line is at most a few hundred characters.
 constexpr size_t kLineRoom = 320;
 
@@ -34,7 +36,39 @@ void PauseOnClock(Station& st, double seconds) {
 
 // The notice area at the right of row 1.
 void NoticeFrame(Station& st, int colour) { st.Frame(404, 0, 639, st.RowHeight(), colour); }
+
+// Characters the TNC port has given since the start, read or waiting.
+uint64_t TncPortInput(Station& st) {
+  return st.tncPort.Taken() + static_cast<uint64_t>(st.tncPort.Waiting());
+}
+
+// A TNC answers each command with its prompt or an echo, so a port that gave
+// nothing through the whole sequence has no TNC behind it that listens (none
+// cabled, switched off, at another speed, or in KISS mode). A port that is
+// down or still connecting says so itself; a script's own pipe is no TNC.
+void NoteSilentTnc(Station& st, uint64_t inputBefore) {
+  const std::string where = st.tncPort.Target();
+  SerialPort* p = st.tncPort.Raw();
+  const uint64_t input = TncPortInput(st);
+  st.tnc.SilentPort.clear();
+  if (where.empty() || !p || !p->Ready() || st.tncPort.Down() || input > inputBefore) return;
+  st.tnc.SilentPort = where;
+  st.tnc.SilentSince = input;
+  std::fprintf(stderr,
+               "trov: no TNC answered on %s (%s): nothing came back from the initialization;"
+               " check that the TNC is on and cabled to it at %s baud (a KISS TNC is kiss:%s)\n",
+               st.tncPort.Name().c_str(), where.c_str(), st.cfg.TncBaud.c_str(), where.c_str());
+}
 }  // namespace
+
+std::string SilentTncNotice(Station& st) {
+  if (st.tnc.SilentPort.empty()) return {};
+  if (TncPortInput(st) > st.tnc.SilentSince) {
+    st.tnc.SilentPort.clear();
+    return {};
+  }
+  return PortNotice(" No TNC on ", st.tnc.SilentPort);
+}
 
 void PlainPause(Station& st, double seconds) { PauseOnClock(st, seconds); }
 
@@ -66,14 +100,14 @@ void SendTncRaw(Station& st, const std::string& bytes) { st.tncPort.Write(bytes)
 void OpenPorts(Station& st) {
   auto& c = st.cfg;
   if (c.TncPresent) {
-    st.tncPort.Open(c.TncPortName, static_cast<int>(Val(c.TncBaud)), 2048);
+    st.tncPort.Open(c.TncPortName, static_cast<int>(Val(c.TncBaud)), kTncReceiveBuffer);
     st.tnc.ModemControlPort = At(c.TncPortName, 4) == '2' ? 764 : 1020;
     InitializeTnc(st);
     st.core.StartupQueries = 2;
   }
   if (c.SatnavMode) c.InstBaud = "600";
   if (c.GpsMode || c.WxMode || c.DfMode != 0 || c.SatnavMode) {
-    st.instPort.Open(c.InstPortName, static_cast<int>(Val(c.InstBaud)), 1024);
+    st.instPort.Open(c.InstPortName, static_cast<int>(Val(c.InstBaud)), kInstReceiveBuffer);
   }
 }
 
@@ -86,6 +120,7 @@ void InitializeTnc(Station& st) {
   st.tnc.AtFormat = AtFormatFromDate(st.pf.clock().DateText());
   st.At(1, 60, " * Initializing TNC *");
   NoticeFrame(st, 14);
+  const uint64_t inputBefore = TncPortInput(st);
   const bool aea = c.TncIsAEA;
   const bool kam = c.TncIsKAM && !aea;
   auto cmd = [&](const std::string& text) {
@@ -116,7 +151,9 @@ void InitializeTnc(Station& st) {
     st.tnc.MyAlias = "RELAY";
   }
   cmd("conv");
-  st.At(1, 60, Blanks(21));
+  NoteSilentTnc(st, inputBefore);
+  const std::string silent = SilentTncNotice(st);
+  st.At(1, 60, silent.empty() ? Blanks(21) : silent);
   NoticeFrame(st, 14);
   // The WIDE alias is gone once the TNC is ECHO or RELAY again.
   std::string& own = st.t.PList[0];
@@ -134,6 +171,7 @@ void FlushTncInput(Station& st) {
   if (!st.cfg.TncPresent) return;
   PacedPause(st, 0.01);
   st.tnc.TncRxBuffer.clear();
+  st.tncPort.TakeCut(false);  // nothing of a line is held any more
   st.tncPort.ReadAll();
 }
 
@@ -144,27 +182,62 @@ std::string ReadTncLine(Station& st, double timeout) {
 }
 
 namespace {
-// Reads from the port until the buffer holds a carriage return, the time is
-// up or the buffer is full; the reply is the first len characters of the
-// buffer and used are taken from it.
+// Takes what waits on the port. Called with no carriage return held, so what
+// is held is one unfinished line; when the port dropped the rest of it, it goes too.
+void Refill(Station& st) {
+  RxText& buf = st.tnc.TncRxBuffer;
+  if (st.tncPort.TakeCut(!buf.empty())) buf.clear();
+  st.tncPort.ReadAllInto(buf.tail());
+}
+
+// Skips what is held of a line being dropped; true when its end was there.
+bool SkipDroppedLine(Station& st) {
+  RxText& buf = st.tnc.TncRxBuffer;
+  const size_t p = buf.find('\r');
+  if (p == std::string::npos) {
+    buf.clear();
+    return false;
+  }
+  buf.consume(p + 1);
+  st.tnc.SkippingLine = false;
+  return true;
+}
+
+// Reads from the port until the buffer holds a carriage return or the time
+// is up; the reply is the first len characters of the buffer and used are
+// taken from it. A line too long for a TNC is dropped whole (len 0).
 [[gnu::noinline]] void WaitForLine(Station& st, double timeout, size_t& len, size_t& used) {
   RxText& buf = st.tnc.TncRxBuffer;
   len = used = 0;
   const double start = st.Clock();
   // the first look is at the time of the call
   for (double now = start;; now = st.Clock()) {
-    if (std::abs(now - start) >= timeout || buf.size() >= kMaxReplyBuffer) {
-      len = used = buf.size();
-      return;
-    }
+    if (st.tnc.SkippingLine && SkipDroppedLine(st)) continue;
+    // a whole line is taken before the time is looked at: a reply that ran
+    // out of time never holds more than one line
     const size_t p = buf.find('\r');
     if (p != std::string::npos) {
+      if (p > kMaxLineLength) {
+        buf.consume(p + 1);
+        ++st.tnc.LongLinesDropped;
+        return;
+      }
       len = p;
       used = p + 1;
       return;
     }
+    if (buf.size() > kMaxLineLength) {
+      buf.clear();
+      st.tnc.SkippingLine = true;
+      ++st.tnc.LongLinesDropped;
+      return;
+    }
+    if (std::abs(now - start) >= timeout) {
+      len = used = buf.size();
+      return;
+    }
     if (st.tncPort.Waiting() > 0) {
-      st.tncPort.ReadAllInto(buf.tail());
+      Refill(st);
     } else {
       if (!st.pf.Running()) return;
       st.pf.Wait(timeout - std::abs(now - start));
@@ -177,8 +250,8 @@ void ReadTncLine(Station& st, double timeout, std::string& reply) {
   RxText& buf = st.tnc.TncRxBuffer;
   size_t len, used;
   // A line already held needs no clock: no time has passed since the call.
-  const size_t p = buf.size() < kMaxReplyBuffer && timeout > 0 ? buf.find('\r') : std::string::npos;
-  if (p != std::string::npos) {
+  const size_t p = timeout > 0 && !st.tnc.SkippingLine ? buf.find('\r') : std::string::npos;
+  if (p != std::string::npos && p <= kMaxLineLength) {
     len = p;
     used = p + 1;
   } else {
@@ -195,9 +268,42 @@ void ReadTncLine(Station& st, double timeout, std::string& reply) {
   last.clear();
   last.append(line.data(), line.size());
   buf.consume(used);
+  if (used > 0) ++st.tnc.LinesRead;
   if (&reply == &last) return;
   if (reply.capacity() < kLineRoom) reply.reserve(kLineRoom);
   reply = last;
+}
+
+bool TncLineHeld(const Station& st) {
+  // while a long line is skipped its end counts too: the reader gives out
+  // what follows it
+  return st.tnc.TncRxBuffer.find('\r') != std::string::npos;
+}
+
+LineDrops TncLineDrops(const Station& st) {
+  LineDrops d = st.tncPort.Drops();
+  d.tooLong += st.tnc.LongLinesDropped;
+  return d;
+}
+
+std::string LineDropsText(const LineDrops& d) {
+  std::string s;
+  auto add = [&](uint64_t n, const char* why) {
+    if (n == 0) return;
+    s += (s.empty() ? "" : ", ") + std::to_string(n) + " " + why;
+  };
+  add(d.overflow, "overflow");
+  add(d.tooLong, "long");
+  add(d.cut, "cut");
+  return s;
+}
+
+void ShowTncLineDrops(Station& st) {
+  const LineDrops d = TncLineDrops(st);
+  if (d.Total() == st.tnc.DropsShown) return;
+  st.tnc.DropsShown = d.Total();
+  // the notice area of row 1, up to the clock
+  st.At(1, 17, PadCut(" Dropped: " + LineDropsText(d), 35));
 }
 
 void CheckCommandMode(Station& st) {

@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include "platform/serial.h"
+
 namespace trov {
 
 struct Station;
 
 void OpenPorts(Station& st);
 void InitializeTnc(Station& st);
+// The row-1 notice while the last initialization got no answer from the
+// TNC port (" No TNC on /dev/ttyS0"); empty once anything has come from it.
+std::string SilentTncNotice(Station& st);
 // The format changeover from the date text MM-DD-YYYY.
 bool AtFormatFromDate(const std::string& mmddyyyy);
 // Pauses measured on the seconds-of-day clock as lower bounds; a midnight
@@ -20,6 +25,13 @@ std::string ReadTncLine(Station& st, double timeout);
 // The same into reply, reusing its storage.
 void ReadTncLine(Station& st, double timeout, std::string& reply);
 void CheckCommandMode(Station& st);
+// True when the reader holds a whole line not read yet.
+bool TncLineHeld(const Station& st);
+// The TNC lines dropped whole so far, by reason, and as a text
+// ("12 overflow, 1 long, 2 cut"); row 1 shows them when they change.
+LineDrops TncLineDrops(const Station& st);
+std::string LineDropsText(const LineDrops& d);
+void ShowTncLineDrops(Station& st);
 // True for a monitored packet: a source call, ">", the rest of the header
 // without blanks, then ":".
 bool IsMonitorLine(const std::string& line);

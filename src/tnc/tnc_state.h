@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ struct TncState {
   int ModemControlPort = 0;  // 1020 for COM1:, 764 for COM2:
   RxText TncRxBuffer;
   std::string TncReply;
+  // A line longer than any TNC prints is dropped whole: the reader skips
+  // to its end, and counts it.
+  bool SkippingLine = false;
+  uint64_t LongLinesDropped = 0;
+  // Lines the reader has given out, for the flood benchmark.
+  uint64_t LinesRead = 0;
+  // The drop counts last shown on row 1.
+  uint64_t DropsShown = 0;
   double LastFixTime = 0;
   double DtrDropTime = 0;
   bool AtFormat = false;
@@ -78,6 +87,9 @@ struct TncState {
   // Monitored packets that came while a command reply was awaited; the
   // intake gets them once the command exchange is over.
   std::vector<std::string> HeldLines;
+  // The port the last initialization got no answer on, until one comes.
+  std::string SilentPort;
+  uint64_t SilentSince = 0;  // characters read from the port when it was found silent
   // terminal mode
   double IdleLimit = 240;
   double IdleDeadline = 0;  // on the absolute clock, so midnight does not stop it

@@ -15,6 +15,7 @@
 #include "map/plot.h"
 #include "receive/messages.h"
 #include "tnc/tnc.h"
+#include "transmit/forms.h"
 
 namespace trov {
 
@@ -65,7 +66,8 @@ void BeaconPass(Station& st) {
   }
   SendTnc(st, "conv");
   PacedPause(st, 0.1);
-  SendTnc(st, ConverseText(RTrim(Mid(st.t.LatestList[0], 18))));
+  const std::string& beacon = st.t.LatestList[0];
+  SendTnc(st, ConverseText(st.cfg.OldForms ? RTrim(Mid(beacon, 18)) : TodayStatus(beacon, UtcStamp(st))));
   if (!Forced(st)) {
     x.BeaconPeriod = Grow(st, x.BeaconPeriod, 2);
     x.BeaconNextTime = st.Clock() + x.BeaconPeriod;
@@ -88,17 +90,15 @@ void PositionPass(Station& st) {
     }
   }
   const std::string text = c.GridMode ? RTrim(Cols(own, 18, 25) + Mid(own, 45)) : RTrim(Mid(own, 18));
+  const std::string sent = c.OldForms ? text : c.GridMode ? TodayGridReport(own) : TodayPosition(text);
   SendingNotice(st);
   const bool placed = Cols(own, 26, 32) != "0000.00";
-  if (placed) SendTnc(st, ConverseText(text));
+  if (placed) SendTnc(st, ConverseText(sent));
   // the report type and time stamp do not make a report new
   if (Mid(text, 8) != Mid(x.LastSentPosit, 8)) {
     x.PositPeriod = (c.GpsMode || c.SatnavMode || c.SpmMode) ? c.InstrTxPeriod : 8;
     // No position yet: the TNC must not go on beaconing the default one.
-    if (placed) {
-      x.PendingTncCommand = st.tnc.AtFormat ? "BT /" + RTrim(Mid(text, 2))
-                                            : "BT " + Left(text, 26) + "/TROV off. TNC only";
-    }
+    if (placed) x.PendingTncCommand = TncBeaconCommand(sent, st.tnc.AtFormat);
   } else if (!Forced(st)) {
     x.PositPeriod = Grow(st, x.PositPeriod, 2);
   }
@@ -128,7 +128,10 @@ void ObjectPass(Station& st) {
     if (st.ui.CurrentScreen == "MAP") PlotStation(st, j);
     SendingNotice(st);
     PlainPause(st, 0.4 * st.core.PeriodFactor);
-    SendTnc(st, ConverseText(Cols(rec, 1, 9) + (type == '+' ? '*' : type) + RTrim(Mid(rec, 19))));
+    const char mark = type == '+' ? '*' : type;
+    SendTnc(st, ConverseText(st.cfg.OldForms
+                                 ? Cols(rec, 1, 9) + mark + RTrim(Mid(rec, 19))
+                                 : TodayObject(rec, mark, st.cfg.UtcOffset == 0, st.core.TimeStamp)));
     if (!Forced(st)) {
       period = Grow(st, period, 1.5);
       next = st.Clock() + period;
@@ -259,7 +262,11 @@ void ShowToGo(Station& st) {
     box += st.t.MsgOutCount > 0 && x.MessagesPending ? " M" + f(x.MsgToGoTime) : Blanks(4);
     WriteOnRow1(st, 66, Left(box, 15));
     // while the TNC is gone, say so where the times would be: they mean nothing then
-    if (st.tncPort.Down()) WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name()));
+    if (st.tncPort.Down()) {
+      WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
+    } else if (const std::string silent = SilentTncNotice(st); !silent.empty()) {
+      WriteOnRow1(st, 60, silent);
+    }
   } else {
     // no times to show: the box holds the clock alone, and nothing of a
     // notice that stood there before

@@ -85,11 +85,11 @@ const std::vector<HelpTopic>& Topics() {
             "   under a number (recall it with that number key).",
             " W WX: E enter a weather report, G / L weather-service sites and data,",
             "   Q ask the weather stations to report, S show sites (not yet there).",
-            " Alt-S SETUP: B beeps, G GPS options, I initialize the TNC again, P position",
-            "   rates, S SAVE the configuration, V screen saver, W set the alias to WIDE,",
-            "   Z time zone (hours from UTC, -5 = EST).",
+            " Alt-S SETUP: B beeps, F old or today's forms, G GPS options, I initialize the",
+            "   TNC again, P position rates, S SAVE the configuration, V screen saver, W set",
+            "   the alias to WIDE, Z time zone (hours from UTC, -5 = EST).",
             " F1 or ? HELPs: A AEA commands, D digipeaters, H keys, I the screen, M this",
-            "   page, N new user, O on-screen help, S the symbols.",
+            "   page, N new user, O on-screen help, S the symbols (PgDn the alternate ones).",
         }}},
       {'I',
        "WHAT THE SCREEN SHOWS",
@@ -183,8 +183,10 @@ const std::vector<HelpTopic>& Topics() {
             "   UN TROV via (the unproto path), MYCALL (your call), and at the end conv",
             "",
             " On HF also MAX 1, AX25 off, TXD 50 and the alias ECHO; on VHF the alias RELAY.",
-            " Commands of your own that you want back when TROV quits go in RESTORE.TNC,",
-            " one per line, in the data directory.",
+            " RESTORE.TNC in the data directory hands the TNC back to you when TROV quits:",
+            " every line after the first is sent to it as a command (the first line is a",
+            " note and is never sent).  A new data directory gets one with the TNC-2",
+            " factory values of the settings above; edit it to your TNC's own.",
         }}},
       {'D',
        "DIGIPEATERS AND THE UNPROTO PATH",
@@ -271,6 +273,7 @@ bool ShowHelp(Station& st, char letter) {
   if (letter == 'S') {
     SymbolChart(st);
     st.ui.HelpTopic = 'S';
+    st.ui.HelpPage = 0;
     return true;
   }
   const HelpTopic* t = FindTopic(letter);
@@ -281,6 +284,12 @@ bool ShowHelp(Station& st, char letter) {
 
 bool TurnHelpPage(Station& st, int delta) {
   if (st.ui.CurrentScreen != "HELP") return false;
+  if (st.ui.HelpTopic == 'S') {
+    // the symbols, then the alternate table's
+    st.ui.HelpPage = std::clamp(st.ui.HelpPage + delta, 0, 1);
+    TableChart(st, st.ui.HelpPage == 0 ? '/' : '\\');
+    return true;
+  }
   const HelpTopic* t = FindTopic(st.ui.HelpTopic);
   if (!t) return false;
   const int pages = static_cast<int>(t->pages.size());

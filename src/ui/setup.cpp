@@ -1,4 +1,5 @@
-// The SETUP menu with its GPS options, the WIDE alias and the time zone.
+// The SETUP menu with its GPS options, the WIDE alias, the time zone and the
+// forms of the packets sent.
 #include "core/basic.h"
 #include "core/items.h"
 #include "core/config.h"
@@ -92,11 +93,25 @@ void AskZone(Station& st) {
   ClearInputLine(st);
 }
 
+// Which forms the station's packets go out in; kept on row 24 so the choice is seen.
+void ShowForms(Station& st) {
+  st.At(24, 1, PadCut(st.cfg.OldForms ? " Packets go out in the OLD forms (SETUP F for today's forms)"
+                                      : " Packets go out in TODAY'S forms (SETUP F for the old forms)",
+                      80));
+  st.RowFrame(24, 24, 14);
+}
+
 std::string SetupMenu(Station& st) {
   auto& c = st.cfg;
-  std::string k = MenuPrompt(st, "SETUP:  Beeps, GPSoptns, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone");
+  // the menu row has room for one more word only with GPSoptns as GPS
+  std::string k = MenuPrompt(st, "SETUP:  Beeps, Forms, GPS, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone");
   if (k == "B") {
     c.BeepsOff = !c.BeepsOff;
+  } else if (k == "F") {
+    c.OldForms = !c.OldForms;
+    // what went out before was in the other forms: the position counts as
+    // new, so it is repeated soon and the TNC's own beacon follows
+    st.tx.LastSentPosit.clear();
   } else if (k == "I") {
     InitializeTnc(st);
   } else if (k == "P") {
@@ -112,6 +127,7 @@ std::string SetupMenu(Station& st) {
   }
   ClearPromptRow(st);
   ShowSetupLine(st);
+  if (k == "F") ShowForms(st);
   return k;
 }
 

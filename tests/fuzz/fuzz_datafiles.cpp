@@ -19,6 +19,8 @@
 #include "map/catalog.h"
 #include "map/draw.h"
 #include "platform/headless.h"
+#include "receive/weather_report.h"
+#include "transmit/forms.h"
 
 using namespace trov;
 
@@ -87,6 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(s.SlotLabels >= 0 && s.SlotLabels <= kMaxLabels, "SlotLabels");
   }
   for (const auto& r : st.t.PList) Check(r.size() == kPRecLen, "P-list record width");
+  if (which == 0) {
+    // the own record as it goes on the air: its weather, read back the way
+    // another station reads today's fields, gives the readings it holds
+    const std::string_view wx = MidView(st.t.PList[0], 44);
+    const WxGroupReading held = ReadWxGroup(wx);
+    const std::string sent = TodayWeather(wx);
+    if (held.ok) {
+      WxReading heard;
+      ReadWxFields(std::string_view(sent).substr(1), &heard);
+      Check(WxGroup(heard, 256) == WxGroup(held.r, 256), "own weather heard as it is held");
+    } else {
+      Check(sent == wx, "a text that is no weather group goes out as it stands");
+    }
+  }
   Check(st.cfg.InstPeriod == st.cfg.InstPeriod, "InstPeriod is a number");
   return 0;
 }

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.cfg.OtherPktsBeaconsOnly = !(sw & 16);
   st.ui.CommandKey = (sw & 32) ? "X" : "";
   st.ui.CurrentScreen = (sw & 64) ? "VIEW" : "LSL";
+  st.cfg.OldForms = sw & 128;
   st.tnc.TncRxBuffer.clear();
   st.tnc.HeldLines.clear();
   w.tnc->TakeSent();

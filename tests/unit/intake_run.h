@@ -23,7 +23,8 @@
 namespace trov::intake_run {
 
 inline std::vector<std::string> DemoLines() {
-  std::ifstream in(std::string(TROV_SOURCE_DIR) + "/data/demo/traffic.txt");
+  // the old era's hour the digests were recorded from (the demo now mixes both eras)
+  std::ifstream in(std::string(TROV_SOURCE_DIR) + "/tests/files/demo_hour_old_era.txt");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();

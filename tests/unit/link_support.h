@@ -4,6 +4,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,6 +99,18 @@ inline std::string RunWithPort(HeadlessPlatform& pf, const std::string& script, 
   runner.Run(*s);
   *keep = std::move(st);
   return os.str();
+}
+
+// A pseudo-terminal to stand for a serial cable: the master end, or -1, and
+// the path of the slave end that the station opens.
+inline int OpenPtyMaster(std::string* slave) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    return -1;
+  }
+  *slave = ptsname(master);
+  return master;
 }
 
 // Waits (in real time) until N more bytes than BEFORE wait on FD, so what a

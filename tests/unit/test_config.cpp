@@ -41,12 +41,14 @@ TEST(Config, RoundTripKeepsEverySettingAndAPathWithCommas) {
   a.st.cfg.UtcOffset = -5;
   a.st.cfg.OtherPktsBeaconsOnly = false;
   a.st.cfg.BeepsOff = true;
+  a.st.cfg.OldForms = true;
   a.st.view.ViewLat = 38.9833f;
   a.st.view.ViewLon = 76.4833f;
   a.st.view.ViewRange = 16;
   a.st.map.SavedView[5] = {38.9833f, 76.4833f, 64};
   auto lines = ConfigLines(a.st);
-  ASSERT_EQ(lines.size(), 35u);
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[35], "-1 ");  // the old forms, after the stored views
   EXPECT_EQ(lines[10], " 900 , Maximum time period between packets");
   EXPECT_EQ(lines[11], "RELAY,WIDE");
   EXPECT_EQ(lines[32], "38.9833,76.4833,64");  // view 5
@@ -65,6 +67,18 @@ TEST(Config, RoundTripKeepsEverySettingAndAPathWithCommas) {
   EXPECT_EQ(Cols(b.st.t.PList[0], 11, 16), "240805");
   EXPECT_EQ(b.st.core.MyCall, "W3XYZ");
   EXPECT_EQ(b.st.cfg.UnprotoPath, "RELAY,WIDE");
+  EXPECT_TRUE(b.st.cfg.OldForms);
+
+  // a file of the old layout ends with the stored views: all of it reads the
+  // same, and the station sends today's forms
+  TestStation c;
+  c.dir.Write("CFIG504.TRV", Join(std::vector<std::string>(lines.begin(), lines.begin() + 35)));
+  c.st.core.ConfigFileName = "\\CFIG504.TRV";
+  ASSERT_TRUE(ReadConfig(c.st));
+  const auto back = ConfigLines(c.st);
+  for (size_t i = 1; i < 35; ++i) EXPECT_EQ(back[i], lines[i]) << "line " << i + 1;
+  EXPECT_FALSE(c.st.cfg.OldForms);
+  EXPECT_EQ(back[35], " 0 ");
 }
 
 TEST(Config, MissingEmptyAndGarbageLinesKeepDefaults) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "platform/datadir.h"
@@ -65,6 +66,19 @@ TEST(DataDir, FirstStartMakesTheFoldersAndCopiesTheMapSet) {
   EXPECT_EQ(d.Read("home/.local/share/trov/MAPLIST.TRV"), "catalog\r\n");
   EXPECT_EQ(d.Read("home/.local/share/trov/MAPS/B.MAP"), "map b\r\n");
   EXPECT_FALSE(fs::exists(dir + "/MAPLIST.TRV.part"));
+  // the TNC settings handed back at quit: the first line, which is never sent,
+  // says what the file is; each line after it is one command for the TNC
+  EXPECT_TRUE(r.restoreMade);
+  auto restore = DosFiles(dir).ReadLines("RESTORE.TNC");
+  ASSERT_TRUE(restore.has_value());
+  ASSERT_GT(restore->size(), 1u);
+  EXPECT_NE((*restore)[0].find("this first line is never sent"), std::string::npos);
+  for (size_t i = 1; i < restore->size(); ++i) {
+    const std::string& cmd = (*restore)[i];
+    EXPECT_FALSE(cmd.empty()) << "line " << i + 1;  // a bare return is no setting
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(cmd[0]))) << cmd;
+    EXPECT_NE(cmd.find(' '), std::string::npos) << cmd;  // a command and its value
+  }
 }
 
 TEST(DataDir, AnExistingFolderIsNeverOverwritten) {
@@ -83,6 +97,28 @@ TEST(DataDir, AnExistingFolderIsNeverOverwritten) {
   EXPECT_FALSE(fs::exists(d.path() + "/op/MAPS/B.MAP"));
   EXPECT_FALSE(fs::exists(d.path() + "/op/BAKS"));  // baks serves
   EXPECT_TRUE(fs::is_directory(d.path() + "/op/HSTS"));
+  // a folder in use gets no RESTORE.TNC: without one the quit says so and changes nothing
+  EXPECT_FALSE(r.restoreMade);
+  EXPECT_FALSE(DosFiles(d.path() + "/op").Exists("RESTORE.TNC"));
+}
+
+TEST(DataDir, AHandMadeFolderIsSetUpAndItsOwnFilesKept) {
+  TempDir d;
+  WriteMapSet(d, "set");
+  // made by hand: the operator's own RESTORE.TNC, and a folder where the catalog would be
+  d.Write("a/restore.tnc", "mine\r\nMON OFF\r\n");
+  auto r = PrepareDataDir(d.path() + "/a", d.path() + "/set");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.seeded);
+  EXPECT_FALSE(r.restoreMade);
+  EXPECT_EQ(d.Read("a/restore.tnc"), "mine\r\nMON OFF\r\n");
+  EXPECT_FALSE(fs::exists(d.path() + "/a/RESTORE.TNC"));
+  for (const char* sub : {"BAKS", "HSTS", "LOGS"}) EXPECT_TRUE(fs::is_directory(d.path() + "/a/" + sub)) << sub;
+  d.Write("b/MAPLIST.TRV/x", "");
+  auto b = PrepareDataDir(d.path() + "/b", d.path() + "/set");
+  EXPECT_TRUE(b.ok) << b.error;
+  EXPECT_FALSE(b.seeded);  // start-up reports the catalog that cannot be read
+  EXPECT_TRUE(fs::is_directory(d.path() + "/b/MAPLIST.TRV"));
 }
 
 TEST(DataDir, ACopyThatBrokeOffIsCompletedWithoutTouchingWhatIsThere) {
@@ -103,6 +139,13 @@ TEST(DataDir, AFolderThatCannotBeMadeIsReportedWithItsPath) {
   auto r = PrepareDataDir(d.path() + "/file/trov", "");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find(d.path() + "/file/trov"), std::string::npos) << r.error;
+  // a file where BAKS goes: the station can still run, and is told why saves will fail
+  d.Write("inway/BAKS", "a file");
+  auto inway = PrepareDataDir(d.path() + "/inway", "");
+  EXPECT_TRUE(inway.ok) << inway.error;
+  EXPECT_NE(inway.warning.find("cannot make " + d.path() + "/inway/BAKS"), std::string::npos)
+      << inway.warning;
+  EXPECT_TRUE(fs::is_directory(d.path() + "/inway/HSTS"));
   // without a map set the folders are still made and start-up reports the missing catalog
   auto bare = PrepareDataDir(d.path() + "/bare", "");
   EXPECT_TRUE(bare.ok);

@@ -1,5 +1,5 @@
-// Today's report forms, line in to record out: every worked example of the
-// forms note through the intake, the values read off by hand, and what the
+// Today's report forms, line in to record out: a worked example of each
+// form through the intake, the values worked out by hand, and what the
 // pure decoders give beyond the record (altitude, range, message code).
 #include <gtest/gtest.h>
 
@@ -45,6 +45,11 @@ TEST(TodayForms, EveryExampleToItsRecord) {
       // a frequency after the symbol is comment, never a course
       {"K1ABC>APZ001:!4903.50N/07201.75W-145.662MHz", "K1ABC",
        "K1ABC     232350 !******/4903.50N/07201.75W-145.662MHz"},
+      // weather: wind 220 at 4 mph, gust 5, 77 F, no rain (tenths), 50 %,
+      // the last 3 digits of 990.0 mb; the rain since midnight would end
+      // past column 80
+      {"K1ABC>APZ001:@092345z4903.50N/07201.75W_220/004g005t077r000p000P000h50b09900", "K1ABC",
+       "K1ABC     232350 z092345/4903.50N/07201.75W_220/004/T077/R00/P00/B900/G005/H050"},
       // compressed: 49 30 N, 72 45 W
       {"K1ABC>APZ001:=/5L!!<*e7>7P[", "K1ABC", "K1ABC     232350 !******/4930.00N/07245.00W>088/036"},
       {"K1ABC>APZ001:!/5L!!<*e7OS]S", "K1ABC", "K1ABC     232350 !******/4930.00N/07245.00WO"},
@@ -112,10 +117,12 @@ TEST(TodayForms, StatusTextsAndTheirTimesAndSquares) {
   EXPECT_EQ(At(s.P("G4XYZ"), 34), '/');
   EXPECT_EQ(At(s.P("G4XYZ"), 44), 'G');
   EXPECT_EQ(s.L("G4XYZ"), "G4XYZ     232350 on the hill");
-  // a plain status is just the text
+  // a plain status is just the text, and never a query
   s.Hear("K3PLN>APZ001:>Monitoring 146.52");
   EXPECT_EQ(s.L("K3PLN"), "K3PLN     232350 Monitoring 146.52");
   EXPECT_EQ(s.P("K3PLN"), "");
+  s.Hear("K3QRY>APZ001:>?TROV? asked");
+  EXPECT_EQ(s.L("K3QRY"), "K3QRY     232350 ?TROV? asked");
 }
 
 TEST(TodayForms, DecodersGiveAltitudeRangeAndMessageCode) {
@@ -251,6 +258,7 @@ TEST(TodayIntake, DestinationsHeadersAndFeedPaths) {
       {"K1ABC>APZ001,TCPIP*,qAC,T2SERVER:!4903.50N/07201.75W-via the feed", "New:"},
       {"K1\x01" "ABC>APZ001:hello", "Hdr?"},
       {"K1ABC>APZ001,WI\x7f" "DE:hello", "Hdr?"},
+      {"K1ABC>APZ001,WIDE1\x01:hello", "Hdr?"},  // in the last bytes of the header
   };
   for (const auto& c : cases) {
     TodayStation s;

@@ -86,6 +86,17 @@ TEST(GoldenMap, SymbolChart) {
   ExpectPicture(ts.st.scr(), "symbol_chart");
 }
 
+// The alternate table, and an overlay on it: the own drawing where one
+// shows the same kind of thing, else a plate with the code, the overlay
+// character on either.
+TEST(GoldenMap, AlternateTableAndOverlayCharts) {
+  for (auto [table, name] : {std::pair{'\\', "symbol_chart_alternate"}, {'S', "symbol_chart_overlay"}}) {
+    TestStation ts;
+    TableChart(ts.st, table);
+    ExpectPicture(ts.st.scr(), name);
+  }
+}
+
 TEST(GoldenMap, DemoRegionWithStations) {
   TestStation ts;
   InstallMaps(ts);

@@ -187,7 +187,7 @@ void SameTablesThroughKiss(const std::string& kind) {
   size_t link = viaKiss.find("== link\n");
   ASSERT_NE(link, std::string::npos);
   EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=" + std::to_string(traffic.size()) +
-                                      " dropped=1 short-frame=1\n");
+                                      " dropped=1 short-frame=1\ndropped overflow=0 too-long=0 cut=0\n");
   viaKiss.erase(link);
   viaSim.erase(viaSim.find("== link\n"));
   EXPECT_EQ(viaKiss, viaSim);
@@ -223,6 +223,9 @@ TEST(KissLink, SameTablesAsTheTextTncOverAPseudoTerminal) { SameTablesThroughKis
 // the destination hold (control bytes, "\", bytes above 127): every byte of
 // the information field reaches the decoders, so each station is placed as
 // through the text TNC, where the example says.
+// The positions some radios carry in the destination hold control bytes,
+// "\\" and bytes above 127: through a KISS TNC and a network feed alike every
+// one reaches the decoders, and the tables are the text TNC's.
 TEST(KissLink, TodaysFormsKeepEveryByte) {
   const std::vector<TrafficLine> traffic = {
       {3, "K1ME3-9>SSU2P5,WIDE1-1:`O(D\x1dNI>/"},        // speed 1 x 10 + 5: a control byte
@@ -234,26 +237,34 @@ TEST(KissLink, TodaysFormsKeepEveryByte) {
   const std::string script = ScriptOf(traffic, 5, "dump link\n");
   std::vector<Transmission> simSent;
   std::string viaSim = ThroughSimTnc(script, &simSent);
-  int port = 0;
-  const int listenFd = ListenLoopback(&port);
-  TempDir d2;
-  DefaultFixture(d2);
-  KissPeerPlatform kissPf(d2.path(), listenFd, -1);
-  std::unique_ptr<Station> st;
-  std::string viaKiss = RunServed(kissPf, "kiss-tcp:127.0.0.1:" + std::to_string(port), script, &st);
-  close(listenFd);
-  const size_t link = viaKiss.find("== link\n");
-  ASSERT_NE(link, std::string::npos);
-  EXPECT_EQ(viaKiss.substr(link), "== link\nkiss shown=5 dropped=0\n");
-  viaKiss.erase(link);
   viaSim.erase(viaSim.find("== link\n"));
-  EXPECT_EQ(viaKiss, viaSim);
-  for (const char* placed : {"K1ME3-9   231200 !******/3352.05S/15112.40E>045/015 Off Duty",
-                             "K1ME1-9   231200 !******/4230.07N/07125.21W>356/000 In Service",
-                             "K1BSL-9   231200 !******/3352.05S\\15112.40E>045/015 Off Duty caf\xe9",
-                             "K1CMP     231200 !******/4930.00N/07245.00W>088/036",
-                             "LEADER    231200 *091845/4903.50N/07201.75W>088/036"})
-    EXPECT_NE(viaKiss.find(placed), std::string::npos) << placed;
+  for (bool feed : {false, true}) {
+    SCOPED_TRACE(feed ? "feed" : "kiss");
+    int port = 0;
+    const int listenFd = ListenLoopback(&port);
+    TempDir d2;
+    DefaultFixture(d2);
+    KissPeerPlatform peer(d2.path(), listenFd, -1);
+    if (feed) peer.Lines();
+    std::unique_ptr<Station> st;
+    const std::string target = feed ? "tcp:127.0.0.1:" + std::to_string(port) + ",login=user {CALL} pass -1"
+                                    : "kiss-tcp:127.0.0.1:" + std::to_string(port);
+    std::string via = RunServed(peer, target, script, &st);
+    close(listenFd);
+    const size_t link = via.find("== link\n");
+    ASSERT_NE(link, std::string::npos);
+    // (a receive-only feed drops what the station sends: not counted here)
+    const std::string counts = feed ? "== link\nfeed shown=5 comments=0 too-long=0 " : "== link\nkiss shown=5 dropped=0\n";
+    EXPECT_EQ(via.substr(link, counts.size()), counts);
+    via.erase(link);
+    EXPECT_EQ(via, viaSim);
+    for (const char* placed : {"K1ME3-9   231200 !******/3352.05S/15112.40E>045/015 Off Duty",
+                               "K1ME1-9   231200 !******/4230.07N/07125.21W>356/000 In Service",
+                               "K1BSL-9   231200 !******/3352.05S\\15112.40E>045/015 Off Duty caf\xe9",
+                               "K1CMP     231200 !******/4930.00N/07245.00W>088/036",
+                               "LEADER    231200 *091845/4903.50N/07201.75W>088/036"})
+      EXPECT_NE(via.find(placed), std::string::npos) << placed;
+  }
 }
 
 TEST(KissLink, ADroppedConnectionIsReportedAndResumed) {

@@ -10,6 +10,8 @@
 #include "map/geodesy.h"
 #include "map/plot.h"
 #include "map/select.h"
+#include "map/symbols.h"
+#include "platform/font_data.h"
 #include "test_map_fixtures.h"
 
 namespace trov {
@@ -444,6 +446,80 @@ TEST(MapSymbols, GridSquareReportsGetACircleAboutTheirSquare) {
       const int y = static_cast<int>(std::lround(175 + k.dy));
       EXPECT_EQ(ts.st.scr().Pixel(x, y), want) << k.range;
     }
+  }
+}
+
+// The pixels a drawing leaves, for comparing two drawings.
+std::vector<uint8_t> Drawn(char table, char code, bool byTable = true) {
+  TestStation ts;
+  if (byTable) {
+    DrawTableSymbol(ts.st, table, code, 200, 175, 14);
+  } else {
+    DrawSymbol(ts.st, code, 200, 175, 14);
+  }
+  return ts.st.scr().Pixels();
+}
+
+// The black character of the 8 x 8 font in the cells around (200, 175).
+bool ShowsCharacter(const Screen& s, char ch) {
+  const auto& rows = font::kGlyphs8x8[static_cast<unsigned char>(ch)];
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const bool ink = rows[r] & (0x80 >> c);
+      if ((s.Pixel(196 + c, 171 + r) == 0) != ink) return false;
+    }
+  return true;
+}
+
+TEST(MapSymbols, AlternateTableAndOverlaysAreDrawnNeverAsNothing) {
+  // the primary table, or a byte that is no table, draws the own symbols
+  for (char table : {'/', ' ', '?'})
+    for (char code : {'>', '#', 'L', '5'}) EXPECT_EQ(Drawn(table, code), Drawn(0, code, false)) << table << code;
+  // an alternate symbol with a shape of its own kind is drawn as that shape
+  struct Fit {
+    char code, shape;
+  } fits[] = {{'>', '>'}, {'#', '#'}, {'_', '_'}, {'^', '\''}, {'U', '$'}, {'u', 'k'}, {'0', 'o'}};
+  for (const auto& f : fits) EXPECT_EQ(Drawn('\\', f.code), Drawn(0, f.shape, false)) << f.code;
+  // every code of the alternate table and of an overlay leaves a mark, never
+  // the single point of an unknown primary symbol
+  for (char table : {'\\', 'S', '7', 'c'})
+    for (int c = 32; c <= 126; ++c) {
+      TestStation ts;
+      DrawTableSymbol(ts.st, table, static_cast<char>(c), 200, 175, 14);
+      EXPECT_GT(Lit(ts.st.scr()), 10) << table << static_cast<char>(c);
+    }
+  // the overlay character is written on the shape ("c" is the compressed
+  // form of the overlay 2); a plain plate shows the code itself
+  struct Written {
+    char table, code, shown;
+  } written[] = {{'S', '#', 'S'}, {'7', '>', '7'}, {'c', '-', '2'}, {'Z', 'h', 'Z'}, {'\\', 'h', 'h'},
+                 {'\\', 'L', 'L'}};
+  for (const auto& w : written) {
+    TestStation ts;
+    DrawTableSymbol(ts.st, w.table, w.code, 200, 175, 14);
+    EXPECT_TRUE(ShowsCharacter(ts.st.scr(), w.shown)) << w.table << w.code;
+  }
+}
+
+TEST(MapPlot, TheTableByteOfTheRecordChoosesTheDrawing) {
+  struct Case {
+    char table, type;
+    char wantTable, wantCode;  // the drawing the plot must leave
+  } cases[] = {
+      {'\\', '@', '\\', 'h'},  // the plain plate with "h" on it
+      {'/', '@', '/', 'h'},       // the own hospital drawing
+      {'\\', '-', '/', ' '},     // a killed object stays a bare point in any table
+  };
+  for (const auto& k : cases) {
+    Plot p;
+    p.st.map.ShowCalls = false;
+    std::string rec = Rec("W3ABC", "231000", k.type, "231000", "3900.00N", "07600.00W", 'h');
+    rec[33] = k.table;
+    p.Put(rec);
+    p.Draw();
+    TestStation want;
+    DrawTableSymbol(want.st, k.wantTable, k.wantCode, p.st.core.PlotX, p.st.core.PlotY, k.type == '-' ? 12 : 15);
+    EXPECT_EQ(p.st.scr().Pixels(), want.st.scr().Pixels()) << k.table << k.type;
   }
 }
 

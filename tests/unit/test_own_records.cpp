@@ -62,7 +62,11 @@ TEST(BeaconText, AnEmptyAnswerChangesNothing) {
 }
 
 TEST(BeaconText, TypedAtTheQuestionAndSentInTheNextCycle) {
+  // today's receivers read the text as a status with its UTC time; the old
+  // form is the record's own
+  for (bool old : {false, true}) {
   RxStation s;
+  s.st.cfg.OldForms = old;
   for (char ch : std::string("Club meeting tonight")) s.pf.PushKey(std::string(1, ch));
   s.pf.PushKey("\r");
   ASSERT_TRUE(RunAction(s.st, "beacon-edit"));
@@ -73,12 +77,15 @@ TEST(BeaconText, TypedAtTheQuestionAndSentInTheNextCycle) {
   TransmitCycle(s.st);
   auto lines = Sent(s);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "z231000/Club meeting tonight");
+  EXPECT_EQ(lines.back(), old ? "z231000/Club meeting tonight" : ">231000zClub meeting tonight");
   EXPECT_EQ(s.st.tx.BeaconPeriod, 18);  // 8, doubled plus 2
+  }
 }
 
 TEST(GridMode, PositionAndBeaconCarryTheSquareAndTheText) {
+  for (bool old : {false, true}) {
   RxStation s;
+  s.st.cfg.OldForms = old;
   // the square is the own station's (FM18), wherever the cursor was
   s.st.view.CursorLat = 40;
   s.st.view.CursorLon = 80;
@@ -104,11 +111,16 @@ TEST(GridMode, PositionAndBeaconCarryTheSquareAndTheText) {
   TransmitCycle(s.st);
   auto lines = Sent(s);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "[FM18sx]Rover on the hill");
+  // today: a status that begins with the square, the table and the symbol
+  EXPECT_EQ(lines[0], old ? "[FM18sx]Rover on the hill" : ">FM18sx/-Rover on the hill");
+  // the TNC beacons the same square
+  EXPECT_EQ(s.st.tx.PendingTncCommand, old ? "BT [FM18sx]Rover on the hill/TROV off. TNC only"
+                                           : "BT >FM18sx/-Rover on the hill");
   ASSERT_TRUE(RunAction(s.st, "grid-mode"));
   EXPECT_FALSE(s.st.cfg.GridMode);
   EXPECT_TRUE(s.st.cfg.OtherPktsBeaconsOnly);
   EXPECT_EQ(Cols(s.st.t.PList[0], 18, 25), "z231000/");
+  }
 }
 
 TEST(Band, SwitchingChangesTheDefaultPathAndReinitializesWhenNeeded) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/basic.h"
 #include "core/errortrap.h"
+#include "rx_support.h"
 #include "support.h"
+#include "tnc/tnc.h"
 
 namespace trov {
 namespace {
@@ -37,16 +40,60 @@ TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   EXPECT_EQ(s.st.tncPort.Waiting(), 0);
   EXPECT_EQ(attempts, 2);
   s.pf.vclock().Advance(2.1);
-  pipe->Feed("hello");
-  EXPECT_EQ(s.st.tncPort.Waiting(), 5);
+  pipe->Feed("hello\r");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 6);
   EXPECT_EQ(attempts, 3);
   // the outage is said once, and so is the port's return
   EXPECT_EQ(faults, (std::vector<int>{57, PortLink::kBackCode}));
-  // more than the buffer holds is an overflow, reported once, and the port goes on
-  pipe->Feed("0123456789abcdefXYZ");
-  EXPECT_EQ(s.st.tncPort.Waiting(), 16);
+  // a line the buffer has no room for is an overflow, reported once, and the port goes on
+  pipe->Feed("0123456789abcdefXYZ\rok\r");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 9);
   EXPECT_EQ(faults.back(), 69);
-  EXPECT_EQ(s.st.tncPort.Read(5), "hello");
+  EXPECT_EQ(s.st.tncPort.Waiting(), 9);
+  EXPECT_EQ(std::count(faults.begin(), faults.end(), 69), 1);
+  EXPECT_EQ(s.st.tncPort.Read(9), "hello\rok\r");
+  EXPECT_EQ(s.st.tncPort.Drops().overflow, 1u);
+}
+
+// A link that fails in the middle of a line and comes back: the broken line
+// is dropped whole and counted, wherever its first part was, and the first
+// line of the new connection is read as it came.
+TEST(PortLink, ALineBrokenOffByAFailedLinkIsDroppedWhole) {
+  struct FlakyPipe : PipePort {
+    bool up = true;
+    bool Pump() override { return up; }
+  };
+  struct Case {
+    const char* what;
+    std::string before;  // read by the reader before the failure
+    std::string unread;  // still in the port when it fails
+  } cases[] = {
+      {"its first part with the reader", "K1AAA>TROV:first\rW9CUT>TROV:!4903.5", ""},
+      {"its first part in the port", "K1AAA>TROV:first\r", "W9CUT>TROV:!4903.5"},
+      {"its first part in both", "K1AAA>TROV:first\rW9CUT>TR", "OV:!4903.5"},
+  };
+  for (const auto& c : cases) {
+    testing::RxStation s;
+    auto first = std::make_shared<FlakyPipe>();
+    auto second = std::make_shared<FlakyPipe>();
+    int opened = 0;
+    s.st.tncPort.Configure(
+        &s.pf,
+        [&](const std::string&, int, size_t, std::string*) -> std::shared_ptr<SerialPort> {
+          return ++opened == 1 ? first : second;
+        },
+        nullptr);
+    ASSERT_TRUE(s.st.tncPort.Open("COM1:", 9600, 2048));
+    first->Feed(c.before);
+    EXPECT_EQ(ReadTncLine(s.st, 1), "K1AAA>TROV:first") << c.what;
+    first->Feed(c.unread);
+    first->up = false;
+    s.st.tncPort.Waiting();  // the failure is seen
+    s.pf.vclock().Advance(2.1);  // the port is tried again every 2 s
+    second->Feed("K2NEW>TROV:!3900.00N/07700.00W-on the new link\r");
+    EXPECT_EQ(ReadTncLine(s.st, 1), "K2NEW>TROV:!3900.00N/07700.00W-on the new link") << c.what;
+    EXPECT_EQ(TncLineDrops(s.st), (LineDrops{0, 0, 1})) << c.what;
+  }
 }
 
 TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
@@ -65,6 +112,36 @@ TEST(ErrorTrap, OverflowIsShownUnlessTheGpsModeIsOn) {
   s.st.cfg.BeepsOff = true;
   EXPECT_EQ(Trap(s.st, 62), TrapAction::Continue);
   EXPECT_TRUE(s.pf.TakeTones().empty());
+}
+
+// Row 1 has 21 columns for a port notice, all written: the path as it stands
+// when it fits, else shortened so its distinctive end stays.
+TEST(ErrorTrap, PortNoticesNameWhatThePortOpensInTheirColumns) {
+  struct Case {
+    const char* label;
+    const char* target;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"I/O-glitch-", "/dev/ttyS0", "I/O-glitch-/dev/ttyS0"},
+      {"I/O-glitch-", "/dev/ttyUSB0", "I/O-glitch-ttyUSB0   "},
+      {" No TNC on ", "/dev/ttyS0", " No TNC on /dev/ttyS0"},
+      {" No TNC on ", "/dev/pts/12", " No TNC on pts/12    "},
+      {"I/O-glitch-", "/nonexistent/ttyTROV", "I/O-glitch-ttyTROV   "},
+      {"I/O-glitch-", "tcp:192.168.100.200:8001", "I/O-glitch-0.200:8001"},
+      {" No TNC on ", "sim:x", " No TNC on sim:x     "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortNotice(c.label, c.target), c.want) << c.target;
+
+  // the trap names the path of the port that failed; without one, its DOS name
+  TestStation s;
+  s.st.tncPort.Configure(&s.pf, [](const std::string&, int, size_t, std::string*) { return nullptr; },
+                         [&](int code, const std::string& detail) { Trap(s.st, code, detail); });
+  s.st.tncPort.Open("COM1:", 9600, 16);
+  EXPECT_EQ(s.st.scr().RowText(1).substr(59), "  I/O-glitch-COM1:   ");
+  s.st.tncPort.NameTargets([](const std::string& dos) { return dos == "COM1:" ? "/dev/ttyS0" : "?"; });
+  Trap(s.st, 57, "COM1: cannot open");
+  EXPECT_EQ(s.st.scr().RowText(1).substr(59), "I/O-glitch-/dev/ttyS0");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/serial.h"
@@ -63,20 +64,54 @@ TEST(Serial, TcpLinkCarriesBothWaysAndReportsARefusal) {
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
 }
 
-TEST(Serial, ThePipeBufferHoldsItsCapacityOfUnreadText) {
-  PipePort p(8);
-  p.Feed("abcdef");
-  EXPECT_EQ(p.Read(4), "abcd");
-  p.Feed("ghijkl");  // two unread and six more fill it exactly
-  EXPECT_FALSE(p.TakeOverflow());
-  std::string out = "x";
-  p.ReadInto(out, 3);
-  EXPECT_EQ(out, "xefg");
-  p.Feed("1234");  // five unread: three of these fit
-  EXPECT_TRUE(p.TakeOverflow());
-  EXPECT_EQ(p.Read(100), "hijkl123");
-  EXPECT_EQ(p.Waiting(), 0);
-  EXPECT_EQ(p.Read(5), "");
+TEST(Serial, AFullBufferDropsWholeLinesAndCountsThem) {
+  // Each case: a buffer of CAP characters gets the arrivals in turn; after
+  // the first arrival TAKE characters are read (the reader holds them).
+  // What is left to read must be whole lines only.
+  struct Case {
+    const char* what;
+    size_t cap;
+    std::vector<std::string> arrivals;
+    int take;
+    std::string left;
+    uint64_t overflow;
+    bool cut;
+  } cases[] = {
+      {"fits exactly", 8, {"abc\rdef\r"}, 0, "abc\rdef\r", 0, false},
+      {"the lines that do not fit go whole", 10, {"one\rtwo\rthree\rfour\r"}, 0, "one\rtwo\r", 2, false},
+      {"a line begun in the buffer goes from its start, the next that fits is kept", 10,
+       {"one\rtw", "o is too long\rsix\r"}, 0, "one\rsix\r", 1, false},
+      {"a line begun in what was read: the reader is told", 8, {"abcdef", "ghijklmnop\rok\r"}, 6, "ok\r", 1,
+       true},
+      {"reading makes room again", 8, {"abcdef\r", "gh\r"}, 7, "gh\r", 0, false},
+      {"the line feed of a CR LF pair is no line", 6, {"ab\r\n", "cdefgh\r\n"}, 0, "ab\r\n", 1, false},
+      {"the rest of a dropped line spread over arrivals", 11, {"abcdefg\r", "1234", "56\r", "ok\r"}, 0,
+       "abcdefg\rok\r", 1, false},
+  };
+  for (const auto& c : cases) {
+    PipePort p(c.cap);
+    for (size_t i = 0; i < c.arrivals.size(); ++i) {
+      p.Feed(c.arrivals[i]);
+      if (i == 0 && c.take > 0) {
+        EXPECT_EQ(p.Read(c.take).size(), static_cast<size_t>(c.take)) << c.what;
+      }
+    }
+    EXPECT_EQ(p.Read(1000), c.left) << c.what;
+    EXPECT_EQ(p.Drops().overflow, c.overflow) << c.what;
+    EXPECT_EQ(p.TakeCut(), c.cut) << c.what;
+    EXPECT_FALSE(p.TakeCut()) << c.what;  // said once
+  }
+}
+
+TEST(Serial, AStreamWithoutLineEndsIsLetInAgainAfterALongSkip) {
+  // a unit that sends one character per reading never ends a line: a full
+  // buffer must not shut it out for good
+  PipePort p(16);
+  p.Feed(std::string(16, 'a'));
+  p.Feed(std::string(70000, 'b'));  // no room: the unended line goes whole
+  EXPECT_EQ(p.Read(100), "");
+  p.Feed("cd");
+  EXPECT_EQ(p.Read(100), "cd");
 }
 
 TEST(Serial, TerminalDeviceThroughTermios) {
@@ -89,10 +124,11 @@ TEST(Serial, TerminalDeviceThroughTermios) {
   std::string error;
   auto port = OpenSerialSpec(slave, 4800, 8, clock, &error);
   ASSERT_TRUE(port) << error;
-  ASSERT_EQ(write(master, "N0CALL>TROV:hi\r", 15), 15);
-  // a buffer of 8 keeps 8 characters and reports the overflow
-  std::string got = Drain(*port, 8);
-  EXPECT_EQ(got.substr(0, 8), "N0CALL>T");
+  ASSERT_EQ(write(master, "N0CALL>TROV:hi\rok\r", 18), 18);
+  // a buffer of 8 has no room for the first line: it is dropped whole, counted
+  std::string got = Drain(*port, 3);
+  EXPECT_EQ(got, "ok\r");
+  EXPECT_EQ(port->Drops().overflow, 1u);
   EXPECT_TRUE(port->Write("conv\r"));
   char buf[16] = {};
   pollfd p{master, POLLIN, 0};

@@ -2,9 +2,13 @@
 // check, the shared-port switching and the initialization notices.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/basic.h"
 #include "rx_support.h"
 #include "platform/simtnc.h"
+#include "core/mainloop.h"
+#include "receive/intake.h"
 #include "tnc/tnc.h"
 
 namespace trov {
@@ -82,7 +86,7 @@ TEST(TncReader, LinesSplitOverArrivalsAreJoinedInOrder) {
   EXPECT_EQ(ReadTncLine(s.st, 1), "six");
 }
 
-TEST(TncReader, ARunawayDeviceCannotGrowTheBuffer) {
+TEST(TncReader, ARunawayDeviceCannotGrowTheBufferOrHoldTheReader) {
   RxStation s;
   // a device that sends without ever ending a line, a full buffer every tick
   s.pf.SetDeadline(s.pf.clock().Now());
@@ -90,11 +94,97 @@ TEST(TncReader, ARunawayDeviceCannotGrowTheBuffer) {
     s.tnc->Feed(std::string(2048 - static_cast<size_t>(s.tnc->Waiting()), 'x'));
     s.pf.SetDeadline(s.pf.clock().Now() + kTickSeconds / 2);
   });
-  std::string r = ReadTncLine(s.st, 100);
+  const double t0 = s.pf.clock().Now();
+  EXPECT_EQ(ReadTncLine(s.st, 100), "");  // the overlong line is dropped, not returned in pieces
   s.pf.SetHook(nullptr);
-  EXPECT_GE(r.size(), 4096u);
-  EXPECT_LT(r.size(), 4096u + 2048u);
-  EXPECT_LT(s.pf.clock().Seconds(), 10 * 3600 + 1);  // long before the time-out
+  EXPECT_LT(s.pf.clock().Now() - t0, 2.0);  // long before the time-out
+  EXPECT_LE(s.st.tnc.TncRxBuffer.size(), 4096u + 2048u);
+  EXPECT_EQ(TncLineDrops(s.st).tooLong, 1u);
+  // what still comes of it is skipped up to its end; the next line is whole
+  s.tnc->Feed("xxxx\rW1ABC>TROV:after\r");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "W1ABC>TROV:after");
+  EXPECT_EQ(TncLineDrops(s.st).tooLong, 1u);
+}
+
+TEST(TncReader, DroppedLinesNeverJoinTheNextOne) {
+  // Each case: what comes before, then the good line; the reader must give
+  // the lines before whole (or not at all) and then the good line as it came.
+  struct Case {
+    const char* what;
+    size_t cap;                       // of the port's buffer
+    std::vector<std::string> before;  // arrivals, each followed by a read
+    std::vector<std::string> lines;   // the lines read meanwhile
+    LineDrops drops;
+  } cases[] = {
+      {"a line longer than a TNC line, ended in one arrival", 8192,
+       {std::string(5000, 'y') + "\r"}, {""}, {0, 1, 0}},
+      {"the buffer has no room for the rest of a line the reader has begun", 2048,
+       {"K1AAA>TROV:first\rW9CUT>TROV:!4903.50N/0720", std::string(3000, 'z') + "\r"},
+       {"K1AAA>TROV:first"}, {1, 0, 0}},
+      {"a burst the buffer has no room for: its last line is cut at the end", 2048,
+       {"K1AAA>TROV:first\r" + std::string(2500, 'q') + "\r"}, {"K1AAA>TROV:first"}, {1, 0, 0}},
+  };
+  const std::string good = "K2GOOD>TROV:!4903.50N/07201.75W-good";
+  for (const auto& c : cases) {
+    RxStation s;
+    s.tnc = std::make_shared<PipePort>(c.cap);
+    s.st.tncPort.Open("COM1:", 9600, c.cap);
+    std::vector<std::string> got;
+    for (const auto& a : c.before) {
+      s.tnc->Feed(a);
+      if (s.st.tncPort.Waiting() > 0 || TncLineHeld(s.st)) got.push_back(ReadTncLine(s.st, 1));
+    }
+    EXPECT_EQ(got, c.lines) << c.what;
+    s.tnc->Feed(good + "\r");
+    EXPECT_EQ(ReadTncLine(s.st, 1), good) << c.what;
+    EXPECT_EQ(TncLineDrops(s.st), c.drops) << c.what;
+  }
+}
+
+TEST(TncReader, ATimeOutNeverGivesTwoLinesAsOne) {
+  // the lines arrive just as the time runs out: the reply is the first of
+  // them, not the whole buffer
+  struct LatePipe : PipePort {
+    VirtualClock* clock = nullptr;
+    std::string late;
+    bool Pump() override {
+      if (!late.empty()) {
+        clock->Advance(1.5);
+        Feed(late);
+        late.clear();
+      }
+      return true;
+    }
+  };
+  RxStation s;
+  auto late = std::make_shared<LatePipe>();
+  late->clock = &s.pf.vclock();
+  s.tnc = late;
+  s.st.tncPort.Open("COM1:", 9600, 2048);
+  late->late = "W1ABC>TROV:one\rK2XYZ>TROV:two\r";
+  EXPECT_EQ(ReadTncLine(s.st, 1), "W1ABC>TROV:one");
+  EXPECT_EQ(ReadTncLine(s.st, 1), "K2XYZ>TROV:two");
+}
+
+TEST(TncIntake, AFloodLeavesTheRestForTheNextPassOfTheLoop) {
+  // more lines than one turn of the intake takes: the keys get their turn,
+  // and the next pass reads on from the reader's buffer with the port empty
+  RxStation s;
+  s.tnc = std::make_shared<PipePort>(kTncReceiveBuffer);
+  s.st.tncPort.Open("COM1:", 9600, kTncReceiveBuffer);
+  std::string burst;
+  const int lines = 70000;
+  for (int i = 0; i < lines; ++i) burst += "K" + std::to_string(i % 50) + "AB>TO:x\r";
+  s.tnc->Feed(burst);
+  s.pf.PushKey("0");  // a key that does nothing
+  ProcessTncInput(s.st);
+  const uint64_t first = s.st.tnc.LinesRead;
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, static_cast<uint64_t>(lines));
+  EXPECT_EQ(s.st.tncPort.Waiting(), 0);  // the rest is with the reader
+  MainLoopPass(s.st);
+  EXPECT_EQ(s.st.tnc.LinesRead, static_cast<uint64_t>(lines));
+  EXPECT_FALSE(s.pf.KeyWaiting());  // the key was read in that pass
 }
 
 TEST(TncFlush, DropsWhatWaitsOnlyWithATnc) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/basic.h"
 #include "core/errortrap.h"
 #include "core/scenario.h"
 #include "core/station.h"
@@ -76,11 +77,9 @@ TEST(TncPty, SameTablesAsThePipe) {
   std::unique_ptr<Station> st1;
   const std::string viaPipe = RunWithPort(pipePf, script, nullptr, &st1);
 
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slave;
+  const int master = OpenPtyMaster(&slave);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
   TempDir d2;
   DefaultFixture(d2);
   SimTnc sim({});
@@ -116,6 +115,57 @@ TEST(TncPty, SameTablesAsThePipe) {
   EXPECT_TRUE(sim.Converse());
   ASSERT_FALSE(sim.Transmitted().empty());
   EXPECT_EQ(sim.Transmitted()[0].text, "?TROV?");
+  close(master);
+}
+
+// A port with nothing behind it that answers: the initialization gets no
+// reply, so row 1 and stderr name the port; the first characters that come
+// from it later take the notice away.
+TEST(TncPty, ASilentPortIsNamedUntilSomethingComesFromIt) {
+  std::string slave;
+  const int master = OpenPtyMaster(&slave);
+  ASSERT_GE(master, 0);
+  // the far end speaks once, 15 s in
+  class LateAnswer : public HeadlessPlatform {
+   public:
+    LateAnswer(std::string dir, int fd) : HeadlessPlatform(std::move(dir)), fd_(fd) {}
+    void Wait(double maxSeconds) override {
+      HeadlessPlatform::Wait(maxSeconds);
+      if (!spoken_ && clock().Now() - start_ > 15) {
+        spoken_ = true;
+        ASSERT_EQ(write(fd_, "cmd:", 4), 4);
+      }
+    }
+    double start_ = 0;
+
+   private:
+    int fd_;
+    bool spoken_ = false;
+  };
+  TempDir d;
+  DefaultFixture(d);
+  LateAnswer pf(d.path(), master);
+  pf.start_ = pf.clock().Now();
+  PortOpener tty = [&](const std::string&, int baud, size_t buf, std::string* e) -> std::shared_ptr<SerialPort> {
+    return OpenSerialSpec(slave, baud, buf, pf.clock(), e);
+  };
+  ::testing::internal::CaptureStderr();
+  std::unique_ptr<Station> st;
+  const std::string out = RunWithPort(pf, "run 12\ndump screen\nrun 10\ndump screen\n", tty, &st,
+                                      [&](ScenarioRunner&, Station& s) {
+                                        s.tncPort.NameTargets([slave](const std::string&) { return slave; });
+                                      });
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("trov: no TNC answered on COM1: (" + slave + ")"), std::string::npos) << err;
+  const std::string shown = PortNotice(" No TNC on ", slave);
+  const size_t first = out.find("1| ");
+  const size_t second = out.find("1| ", out.find("== screen", first));
+  ASSERT_NE(second, std::string::npos) << out;
+  const std::string row1 = out.substr(first, out.find('\n', first) - first);
+  const std::string later = out.substr(second, out.find('\n', second) - second);
+  EXPECT_NE(row1.find(RTrim(shown)), std::string::npos) << row1;
+  EXPECT_EQ(later.find("No TNC"), std::string::npos) << later;
+  EXPECT_NE(later.find("ToGo"), std::string::npos) << later;  // the transmit times are back
   close(master);
 }
 

@@ -53,6 +53,14 @@ struct TxRig : testing::RxStation {
     return t;
   }
   int Count(const std::string& prefix) const { return static_cast<int>(Times(prefix).size()); }
+  // Send times of the lines that hold part anywhere (the beacon's status
+  // carries the time it goes out).
+  std::vector<double> TimesWith(const std::string& part) const {
+    std::vector<double> t;
+    for (const auto& s : sent)
+      if (s.text.find(part) != std::string::npos) t.push_back(s.at);
+    return t;
+  }
   void AddMessage(const std::string& line) {
     auto& t = st.t;
     t.MsgOutCount += 1;
@@ -81,12 +89,13 @@ void ExpectRhythm(const std::vector<double>& times, const std::vector<double>& p
   }
 }
 
-const char* kOwnPosit = "z231000/3858.80N/07628.80W";
+const char* kOwnPosit = "@231000z3858.80N/07628.80W";
+const char* kBeacon = "zTROV 5.04 on line.";
 
 TEST(TransmitRhythm, StartupBeaconAndChangedPosition) {
   TxRig r;
   r.Run(3 * 3600);
-  const auto beacon = r.Times("z231000/TROV 5.04 on line.");
+  const auto beacon = r.TimesWith(kBeacon);
   ASSERT_FALSE(beacon.empty());
   EXPECT_GE(beacon[0], 2);
   EXPECT_LT(beacon[0], 2 + 10);
@@ -94,7 +103,7 @@ TEST(TransmitRhythm, StartupBeaconAndChangedPosition) {
   // the first position counts as changed: 8 s, then doubling plus 2 up to 750
   std::vector<double> positOnly;
   for (const auto& s : r.sent)
-    if (s.text.find("/3858.80N/07628.80W-own station") != std::string::npos) positOnly.push_back(s.at);
+    if (s.text.find("3858.80N/07628.80W-own station") != std::string::npos) positOnly.push_back(s.at);
   ExpectRhythm(positOnly, {8, 18, 38, 78, 158, 318, 638, 750, 750}, 10);
   // the TNC learns the position once, in the beacon pass after the change
   ASSERT_EQ(r.Count("BT "), 1);
@@ -117,7 +126,7 @@ TEST(TransmitRhythm, MaxPeriodCapsEveryPeriod) {
   r.st.cfg.MaxPeriod = 300;
   r.AddMessage("W1ABC    :hello{1");
   r.Run(3600);
-  ExpectRhythm(r.Times("z231000/TROV"), {242, 300, 300, 300}, 10);
+  ExpectRhythm(r.TimesWith(kBeacon), {242, 300, 300, 300}, 10);
   EXPECT_EQ(r.st.tx.BeaconPeriod, 300);
   EXPECT_EQ(r.st.tx.PositPeriod, 300);
   EXPECT_EQ(r.st.t.MsgPeriod[1], 300);
@@ -151,7 +160,7 @@ TEST(TransmitPosition, NoPositionYetIsNeverSentNorGivenToTheTnc) {
   r.Run(600);
   for (const auto& s : r.sent) EXPECT_EQ(s.text.find("0000.00N"), std::string::npos) << s.text;
   EXPECT_EQ(r.Count("BT "), 0);
-  EXPECT_GE(r.Count("z231000/TROV"), 2);  // the beacon still goes
+  EXPECT_GE(r.TimesWith(kBeacon).size(), 2u);  // the beacon still goes
   // the period decays as if it had been sent: 8, 18, 38, 78, 158, 318
   EXPECT_EQ(r.st.tx.PositPeriod, 318);
 }
@@ -200,9 +209,9 @@ TEST(TransmitForced, XWithTransmissionOffSendsEverythingOnceAndKeepsTheSchedule)
   r.st.t.MsgPeriod[1] = 36.5;
   ASSERT_TRUE(RunAction(r.st, "transmit-all"));
   r.Collect();
-  EXPECT_EQ(r.Count("z231000/TROV 5.04 on line."), 1);
-  EXPECT_EQ(r.Count("z231000/3858.80N/07628.80W-own station"), 1);
-  EXPECT_EQ(r.Count("EOC      *231000/3855.00N/07642.00Wh field hospital"), 1);
+  EXPECT_EQ(r.Count(">231000zTROV 5.04 on line."), 1);
+  EXPECT_EQ(r.Count("@231000z3858.80N/07628.80W-own station"), 1);
+  EXPECT_EQ(r.Count(";EOC      *231000z3855.00N/07642.00Wh field hospital"), 1);
   EXPECT_EQ(r.Count(":W1ABC    :hello{1"), 1);
   // beacon, objects and messages keep their periods and next times
   EXPECT_EQ(r.st.tx.BeaconNextTime, now + 500);
@@ -272,9 +281,9 @@ TEST(TransmitMidnight, EveryNextTimeRestartsFromItsPeriod) {
   struct Case {
     const char* prefix;
     double afterMidnight;
-  } cases[] = {{"z231000/TROV", 486}, {"EOC      *", 56.75}, {":W1ABC    :hello", 87.125}};
+  } cases[] = {{kBeacon, 486}, {";EOC      *", 56.75}, {":W1ABC    :hello", 87.125}};
   for (const auto& c : cases) {
-    const auto t = r.Times(c.prefix);
+    const auto t = r.TimesWith(c.prefix);
     ASSERT_FALSE(t.empty()) << c.prefix;
     // the send times are clock seconds less the start: after midnight, add it back
     EXPECT_GE(t[0] + r.start, c.afterMidnight) << c.prefix;
@@ -282,7 +291,7 @@ TEST(TransmitMidnight, EveryNextTimeRestartsFromItsPeriod) {
   }
   std::vector<double> posit;
   for (const auto& s : r.sent)
-    if (s.text.find("/3858.80N/") != std::string::npos) posit.push_back(s.at);
+    if (s.text.find("3858.80N/") != std::string::npos) posit.push_back(s.at);
   ASSERT_FALSE(posit.empty());
   EXPECT_GE(posit[0] + r.start, 158);
   EXPECT_LT(posit[0] + r.start, 168);
@@ -384,17 +393,22 @@ TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
   struct Case {
     char type;
     bool uplinks, netcon;
+    bool old;
     const char* sent;  // "" when the entry is not sent
   } cases[] = {
-      {'+', true, false, "EOC      *231000/3855.00N/07642.00Wh field hospital"},
-      {'_', true, false, "EOC      _231000/3855.00N/07642.00Wh field hospital"},  // deleted
-      {'*', true, false, ""},  // another station's object
-      {'*', true, true, "EOC      *231000/3855.00N/07642.00Wh field hospital"},  // NETCON
-      {'+', false, false, ""},  // uplinks off
-      {'/', true, true, ""},    // a station, not an object
+      {'+', true, false, false, ";EOC      *231000z3855.00N/07642.00Wh field hospital"},
+      {'+', true, false, true, "EOC      *231000/3855.00N/07642.00Wh field hospital"},
+      {'_', true, false, false, ";EOC      _231000z3855.00N/07642.00Wh field hospital"},  // deleted
+      {'_', true, false, true, "EOC      _231000/3855.00N/07642.00Wh field hospital"},
+      {'*', true, false, false, ""},  // another station's object
+      {'*', true, true, false, ";EOC      *231000z3855.00N/07642.00Wh field hospital"},  // NETCON
+      {'*', true, true, true, "EOC      *231000/3855.00N/07642.00Wh field hospital"},
+      {'+', false, false, false, ""},  // uplinks off
+      {'/', true, true, false, ""},    // a station, not an object
   };
   for (const auto& c : cases) {
     TxRig r;
+    r.st.cfg.OldForms = c.old;
     r.st.tx.BeaconNextTime = r.st.tx.PositNextTime = r.start + 100000;
     AddOwnObject(r, r.start - 1, 5);
     r.st.t.PList[1][17] = c.type;
@@ -403,7 +417,8 @@ TEST(TransmitObjects, WhichEntriesGoOutAndHow) {
     r.st.ui.CommandKey.clear();
     TransmitCycle(r.st);
     r.Collect();
-    const std::string what = std::string(1, c.type) + (c.uplinks ? " up" : "") + (c.netcon ? " netcon" : "");
+    const std::string what = std::string(1, c.type) + (c.uplinks ? " up" : "") + (c.netcon ? " netcon" : "") +
+                             (c.old ? " old" : "");
     if (*c.sent) {
       ASSERT_EQ(r.sent.size(), 1u) << what;
       EXPECT_EQ(r.sent[0].text, c.sent) << what;
@@ -429,7 +444,7 @@ TEST(TransmitObjects, AHeardObjectRetransmittedCannotCommandTheTnc) {
   r.Collect();
   ASSERT_EQ(r.sent.size(), 1u);
   EXPECT_EQ(r.sent[0].text.find('^'), std::string::npos) << r.sent[0].text;
-  EXPECT_EQ(r.sent[0].text.rfind("EVIL     *231000/3855.00N/07642.00Wh", 0), 0u) << r.sent[0].text;
+  EXPECT_EQ(r.sent[0].text.rfind(";EVIL     *231000z3855.00N/07642.00Wh", 0), 0u) << r.sent[0].text;
 }
 
 TEST(TransmitObjects, EnteredObjectRepeatsOnItsPeriodAndTheToGoBoxFollows) {
@@ -439,7 +454,7 @@ TEST(TransmitObjects, EnteredObjectRepeatsOnItsPeriodAndTheToGoBoxFollows) {
   r.Run(200);
   // 9.5, 16.25, 26.375, 41.5625 ...: half as long again plus 2 s
   // (each send waits 0.6 s for the notice and the pause, so the stretch can reach 5.7 s)
-  ExpectRhythm(r.Times("EOC      *"), {9.5, 16.25, 26.375, 41.5625, 64.34375}, 6);
+  ExpectRhythm(r.Times(";EOC      *"), {9.5, 16.25, 26.375, 41.5625, 64.34375}, 6);
   EXPECT_NEAR(r.st.tx.ObjToGoTime, r.st.t.ObjNextTime[1], 1e-9);
 }
 
@@ -468,7 +483,7 @@ TEST(TransmitPosition, StampRefreshAndPeriodRules) {
     TransmitCycle(r.st);
     r.Collect();
     ASSERT_EQ(r.sent.size(), 1u) << c.name;
-    EXPECT_EQ(Left(r.sent[0].text, 7), c.refreshed ? "z231007" : "z231000") << c.name;
+    EXPECT_EQ(Left(r.sent[0].text, 8), c.refreshed ? "@231007z" : "@231000z") << c.name;
     EXPECT_EQ(Cols(r.st.t.PList[0], 11, 16), c.refreshed ? "231007" : "231000") << c.name;
     EXPECT_EQ(r.st.tx.PositPeriod, c.periodAfterChange) << c.name;
     // the same again, at most a new time stamp: unchanged

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "link_support.h"
 
@@ -89,11 +92,31 @@ struct PairRun {
   std::string outA, outB, shownB, air;
 };
 
-// Station A (N0CALL) and station B (N0BBB) on one channel, each running its script.
-PairRun RunPair(const std::string& scriptA, const std::string& scriptB) {
+// Line N of a station's configuration file becomes TEXT (lines are added up to it).
+void SetConfigLine(const TempDir& d, size_t n, const std::string& text) {
+  std::string cfg = d.Read("CFIG504.TRV");
+  std::vector<std::string> lines;
+  for (size_t p = 0, e; p < cfg.size(); p = e + 1) {
+    e = cfg.find('\n', p);
+    if (e == std::string::npos) e = cfg.size();
+    lines.push_back(cfg.substr(p, e - p));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  }
+  if (lines.size() < n) lines.resize(n);
+  lines[n - 1] = text;
+  cfg.clear();
+  for (const auto& l : lines) cfg += l + "\r\n";
+  d.Write("CFIG504.TRV", cfg);
+}
+
+// Station A (N0CALL) and station B (N0BBB) on one channel, each running its
+// script; ADJUST may change their data folders first.
+PairRun RunPair(const std::string& scriptA, const std::string& scriptB,
+                const std::function<void(const TempDir&, const TempDir&)>& adjust = nullptr) {
   TempDir a, b, ch;
   DefaultFixture(a);
   SecondStation(b);
+  if (adjust) adjust(a, b);
   const std::string pa = ch.path() + "/a", pb = ch.path() + "/b";
   auto channel = std::make_unique<ChannelProcess>(
       std::vector<std::string>{"--pty", pa, "--pty", pb, "--log", ch.path() + "/air.log", "--duration", "120"});
@@ -107,11 +130,14 @@ PairRun RunPair(const std::string& scriptA, const std::string& scriptB) {
   return {a.Read("out.txt"), b.Read("out.txt"), b.Read("shown.txt"), ch.Read("air.log")};
 }
 
-// The lines of the air log that contain TEXT.
-int OnAir(const std::string& air, const std::string& text) {
-  int n = 0;
-  for (size_t p = 0; (p = air.find(text, p)) != std::string::npos; p += text.size()) ++n;
-  return n;
+// The channel's seconds (the number that starts each air log line) of the
+// lines that contain TEXT.
+std::vector<double> TimesOnAir(const std::string& air, const std::string& text) {
+  std::vector<double> at;
+  std::istringstream in(air);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(text) != std::string::npos) at.push_back(std::stod(line));
+  return at;
 }
 
 TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
@@ -128,9 +154,9 @@ TEST(TwoStations, EachHearsTheOtherThroughTheChannel) {
 }
 
 // A writes a message to B; B stores, shows and acknowledges it; A marks it
-// acknowledged and sends it no more. Unacknowledged it would go out five
-// times or more in those two minutes (after 8, 14, 23, 36.5 ... s); a busy
-// machine may delay one station enough for one retry before the ack is in.
+// acknowledged and sends it no more. How many copies go out before the ack
+// depends on how busy the machine is; after the ack is on the air one more
+// at the most (one that was on its way as the ack came).
 TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   PairRun r = RunPair(
       "clock 2026-12-23 12:00:00\nrun 20\ndo message-write N0BBB Meet at the club at 8\nrun 120\n"
@@ -139,13 +165,57 @@ TEST(TwoStations, AMessageIsAcknowledgedAndNotSentAgain) {
   EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Meet at the club at 8{1\n"), std::string::npos) << r.outB;
   EXPECT_NE(r.shownB.find("Fm N0CALL   :Meet at the club at 8"), std::string::npos) << r.shownB;
   EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
-  const int sent = OnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Meet at the club at 8{1\n");
-  EXPECT_GE(sent, 1) << r.air;
-  EXPECT_LE(sent, 2) << r.air;
-  EXPECT_GE(OnAir(r.air, " N0BBB>TROV,RELAY::N0CALL   :ack1\n"), 1) << r.air;
+  const auto sent = TimesOnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Meet at the club at 8{1");
+  const auto acks = TimesOnAir(r.air, " N0BBB>TROV,RELAY::N0CALL   :ack1");
+  ASSERT_GE(sent.size(), 1u) << r.air;
+  ASSERT_GE(acks.size(), 1u) << r.air;
+  EXPECT_LE(std::count_if(sent.begin(), sent.end(), [&](double t) { return t > acks.front(); }), 1) << r.air;
   // and each station is on the other's map
   EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
   EXPECT_NE(r.outB.find("/3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
+}
+
+// An object at typed coordinates (INPUT POSITION, EnterL/L) with a comment.
+std::string AddObjectKeys(const std::string& lat, const std::string& lon, const std::string& name,
+                          const std::string& comment) {
+  return "key I\nkey E\ntype " + lat + "\ntype " + lon + "\ntype " + name + "\nkey Enter\ntype\ntype\ntype " +
+         comment + "\ntype\ntype y\n";
+}
+
+// A in today's forms on UTC, B in the old forms: each sends a position, an
+// object and a message; each puts the other's station and object on its map,
+// stores the other's message and acknowledges it.
+TEST(TwoStations, TodaysFormsAndTheOldFormsUnderstandEachOther) {
+  PairRun r = RunPair(
+      "clock 2026-12-23 12:00:00\nrun 15\n" + AddObjectKeys("3855.00N", "07642.00W", "OBJA", "object of A") +
+          "run 5\ndo message-write N0BBB Hello from today\nrun 120\ndump msgout\ndump msgin\ndump plist\n",
+      "clock 2026-12-23 12:00:00\nrun 15\n" + AddObjectKeys("3905.00N", "07620.00W", "OBJB", "object of B") +
+          "run 5\ndo message-write N0CALL Hello from the old days\nrun 120\ndump msgout\ndump msgin\ndump plist\n",
+      [](const TempDir& a, const TempDir& b) {
+        SetConfigLine(a, 28, " 0 ");   // UTC: the own report carries "z"
+        SetConfigLine(b, 36, "-1 ");  // the old forms
+      });
+  // on the air, each in its forms
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:@231200z3858.80N/07628.80W-TROV test station").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:;OBJA     *").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY:>").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:@231200/3902.00N/07631.00W-TROV second station").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:OBJB     *231200/").size(), 1u) << r.air;
+  EXPECT_EQ(TimesOnAir(r.air, " N0BBB>TROV,RELAY:;").size(), 0u) << r.air;
+  // each on the other's map, with its object
+  EXPECT_NE(r.outA.find("/3902.00N/07631.00W-TROV second station\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outA.find("|OBJB "), std::string::npos) << r.outA;
+  EXPECT_NE(r.outA.find("3905.00N/07620.00W/object of B"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("3858.80N/07628.80W-TROV test station\n"), std::string::npos) << r.outB;
+  EXPECT_NE(r.outB.find("|OBJA "), std::string::npos) << r.outB;
+  EXPECT_NE(r.outB.find("3855.00N/07642.00W/object of A"), std::string::npos) << r.outB;
+  // the messages arrived and were acknowledged both ways
+  EXPECT_GE(TimesOnAir(r.air, " N0CALL>TROV,RELAY::N0BBB    :Hello from today{1").size(), 1u) << r.air;
+  EXPECT_GE(TimesOnAir(r.air, " N0BBB>TROV,RELAY:N0CALL   :Hello from the old days{1").size(), 1u) << r.air;
+  EXPECT_NE(r.outB.find("== msgin\n1|N0CALL   :Hello from today{1\n"), std::string::npos) << r.outB;
+  EXPECT_NE(r.outA.find("== msgin\n1|N0BBB    :Hello from the old days{1\n"), std::string::npos) << r.outA;
+  EXPECT_NE(r.outA.find("== msgout\n1|N0BBB    *ACK* "), std::string::npos) << r.outA;
+  EXPECT_NE(r.outB.find("== msgout\n1|N0CALL   *ACK* "), std::string::npos) << r.outB;
 }
 #endif
 

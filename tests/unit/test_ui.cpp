@@ -55,7 +55,7 @@ TEST(UiPictures, SetupMenuWaiting) {
   });
   EXPECT_EQ(SetupMenu(ts.st), "");
   EXPECT_EQ(RTrim(shot.RowText(25)),
-            " SETUP:  Beeps, GPSoptns, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone ? _");
+            " SETUP:  Beeps, Forms, GPS, InitTNC, POSrate, SAVE, scrnsaVr, setWIDE, Zone ? _");
   EXPECT_EQ(RTrim(ts.st.scr().RowText(25)), "");
   ExpectPicture(shot, "ui_setup_menu");
 }
@@ -75,6 +75,15 @@ TEST(UiPictures, HelpScreenAndItsPages) {
   ASSERT_TRUE(TurnHelpPage(ts.st, -5));
   EXPECT_NE(ts.st.scr().RowText(23).find("Page 1 of 3"), std::string::npos);
   EXPECT_FALSE(ShowHelp(ts.st, 'Q'));
+  // the symbol chart's second page is the alternate table
+  ASSERT_TRUE(ShowHelp(ts.st, 'S'));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, 1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS, ALTERNATE TABLE:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, 1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS, ALTERNATE TABLE:");
+  ASSERT_TRUE(TurnHelpPage(ts.st, -1));
+  EXPECT_EQ(RTrim(ts.st.scr().RowText(1)), "TROV SYMBOLS:");
 }
 
 TEST(UiHelp, EveryLineFitsItsRowAndEveryPageItsRows) {

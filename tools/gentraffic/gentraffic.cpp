@@ -1,6 +1,8 @@
 // gentraffic: an hour of a busy local net around the demo view (Annapolis,
 // 38.98 N 76.48 W) as a traffic file for the simulated TNC. The same seed
-// gives the same file:  gentraffic [--seed N] [--minutes M] > traffic.txt
+// gives the same file:  gentraffic [--seed N] [--minutes M] [--era E] > traffic.txt
+// --era old: the stations of the station's own era only; today: today's
+// stations only; both (the default): both on one channel.
 // Report times are written "{TIME}" so they carry the moment they are played.
 // --churn N adds N passing stations an hour (new calls each time: positions on
 // the move, beacons, messages to each other, objects and weather), so over a
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gentraffic/encode.h"
 #include "map/geodesy.h"
 #include "platform/escapes.h"
 
@@ -21,12 +24,21 @@ using namespace trov;
 
 namespace {
 
-uint64_t rng = 1;
-double Rand() {  // [0, 1), the same on every machine
-  rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
-  return static_cast<double>(rng >> 11) / 9007199254740992.0;
-}
-int Pick(int n) { return static_cast<int>(Rand() * n); }
+// [0, 1), the same on every machine.
+struct Lcg {
+  uint64_t state;
+  double Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  }
+  int Pick(int n) { return static_cast<int>(Next() * n); }
+};
+// The old era's stream; today's traffic draws from its own, so the old
+// lines stay as they were whatever is added.
+Lcg oldEra{1};
+uint64_t& rng = oldEra.state;
+double Rand() { return oldEra.Next(); }
+int Pick(int n) { return oldEra.Pick(n); }
 
 std::string Pos(double lat, double lon) {
   // Snapped to the middle of a hundredth of a minute, so the text does not
@@ -113,18 +125,246 @@ void Along(const Mobile& m, double miles, double* lat, double* lon, double* cour
   }
 }
 
+// ---------------------------------------------------------------- today's era
+// Stations of today: addressed to software identifiers, their positions
+// plain (any table, overlays, extensions), compressed, or carried by the
+// destination; objects with ";", items, weather fields, third-party packets,
+// messages with ":" and long comments. Times are local ("DDHHMM/"), as
+// "{TIME}" is the station's local stamp; most of today's stations send none.
+
+using gentraffic::Csx;
+using gentraffic::MicECode;
+using gentraffic::MicEStyle;
+
+std::string PadName(std::string n, size_t w) {
+  n.resize(w, ' ');
+  return n;
+}
+
+struct TodayMobile {
+  const char* call;
+  const char* dest;  // for a plain or compressed one
+  std::vector<std::pair<double, double>> route;
+  double knots;
+  char table, sym;
+  enum Form { Dest, Compressed, Plain } form;
+  const char* comment;
+  double every;  // seconds between reports, about
+};
+
+void Today(double end, uint64_t seed) {
+  Lcg r{seed * 2654435761ULL + 77};
+  const std::string T = "{TIME}";
+  const std::string rf = ",WIDE1-1,WIDE2-1:";
+  const std::string digi = ",WA3TDG*,WIDE2-1:";
+
+  // Fixed stations, digipeaters and the iGate: plain positions, some with a
+  // range circle, the alternate table and overlays, one far too chatty.
+  struct Fixed {
+    const char* call;
+    const char* dest;
+    double lat, lon;
+    char type, table, sym;
+    const char* comment;
+    double every;
+  } fixed[] = {
+      {"W3TDY", "APZ001", 38.9620, 76.5010, '=', '/', '-', "PHG5360 Annapolis, 146.52 simplex", 1200},
+      {"KC3HRS", "APN383", 39.1234, 76.7000, '!', '/', '-', "Crofton, QRV 2m/70cm", 1500},
+      {"WA3TDG", "APN383", 39.2000, 76.3300, '!', 'S', '#', "PHG7530 W3 digi, Kent Island", 600},
+      {"KB3DIG", "APDR16", 38.8500, 76.6600, '!', '\\', '#', "RNG0030 fill-in digi", 900},
+      {"K3IGT", "APLRG1", 38.9900, 76.5500, '=', 'I', '&', "RX iGate 144.39", 1200},
+      {"N3EOC", "APK102", 38.9780, 76.4920, '@', '/', 'h', "Anne Arundel EOC 145.79MHz tone 107.2", 1800},
+      {"KB3FRQ", "APZ001", 39.0500, 76.4000, '!', '\\', 'a', "ARES net Tue 1930", 1800},
+      {"N3LONG", "APZ001", 38.9100, 76.4500, '=', '/', '-',
+       "This station has a great deal to say about itself: antennas, rigs, nets, clubs, hamfests, "
+       "the weather, its grandchildren and the state of the bay, all in one comment that goes on and on "
+       "until the information field is nearly as long as it may be, and then a little more: 73!",
+       1500},
+  };
+  for (const auto& f : fixed) {
+    for (double t = 20 + r.Next() * 300; t < end; t += f.every * (0.9 + 0.2 * r.Next())) {
+      std::string info = std::string(1, f.type);
+      if (f.type == '@') info += T + "/";
+      info += gentraffic::PlainPos(f.lat, f.lon, f.table) + f.sym + f.comment;
+      info.resize(std::min<size_t>(info.size(), 256));  // the longest field today's stations send
+      Emit(t, std::string(f.call) + ">" + f.dest + (r.Next() < 0.5 ? rf : digi) + info);
+    }
+  }
+  // The same few with a status now and then, one with its grid square.
+  for (double t = 200; t < end; t += 900 + r.Next() * 300) {
+    Emit(t, "K3IGT>APLRG1,WIDE2-1:>RX-only iGate, 144.39 to the net");
+    Emit(t + 40, "W3TDY>APZ001,WIDE1-1:>FM18ww/-Monitoring 146.52");
+  }
+  // An exact 256-byte information field; and telemetry and capabilities.
+  Emit(300, "N3MAX>APZ001,WIDE1-1:!3857.50N/07628.50W-" + std::string(256 - 20, 'm'));
+  for (double t = 100; t < end; t += 600)
+    Emit(t, "K3IGT>APLRG1:T#" + Three(static_cast<int>(t / 600)) + ",199,000,255,073,123,01101001");
+  Emit(150, "K3IGT>APLRG1:<IGATE,MSG_CNT=12,LOC_CNT=34");
+
+  // Mobiles: most by the destination, some compressed, a few plain.
+  const TodayMobile mobiles[] = {
+      {"KC3MIC-9", "", {{39.100, 76.620}, {39.000, 76.560}, {38.960, 76.450}}, 45, '/', '>', TodayMobile::Dest,
+       "", 120},
+      {"N3TRK-7", "", {{38.900, 76.800}, {38.950, 76.600}, {38.990, 76.500}}, 52, '/', 'k', TodayMobile::Dest,
+       "Grüße aus Bowie", 120},
+      {"W3VAN-9", "", {{39.300, 76.550}, {39.150, 76.600}, {39.000, 76.650}}, 38, '\\', 'v', TodayMobile::Dest,
+       "", 150},
+      {"KB3HT-7", "", {{38.970, 76.480}, {38.980, 76.470}, {38.990, 76.490}}, 3, '/', '[', TodayMobile::Dest,
+       "walking, HT", 150},
+      {"N3BOAT", "", {{38.950, 76.420}, {38.900, 76.380}, {38.850, 76.380}}, 6, '\\', 's', TodayMobile::Dest,
+       "s/v Bluebird °", 180},
+      {"KC3CMP-9", "APLRG1", {{38.800, 76.700}, {38.900, 76.600}, {39.000, 76.500}}, 48, '/', '>',
+       TodayMobile::Compressed, "", 120},
+      {"W3BAL-11", "APZ001", {{38.980, 76.490}, {39.050, 76.300}, {39.150, 76.100}}, 12, '/', 'O',
+       TodayMobile::Compressed, "balloon, 144.39", 150},
+      {"N3AIR", "APDR16", {{39.170, 76.670}, {38.980, 76.480}, {38.800, 76.300}}, 95, '/', '\'',
+       TodayMobile::Plain, "", 90},
+      {"KC3PLN-9", "APN383", {{38.700, 76.550}, {38.850, 76.520}, {38.950, 76.500}}, 40, '/', '>',
+       TodayMobile::Plain, "Route 2 north", 120},
+      {"W3CYC-7", "APZ001", {{38.960, 76.500}, {39.000, 76.540}, {39.040, 76.580}}, 10, '/', 'b',
+       TodayMobile::Plain, "B&A trail", 120},
+      {"KB3CAR-9", "APN383", {{39.080, 76.540}, {39.000, 76.620}, {38.940, 76.700}}, 35, '/', '>',
+       TodayMobile::Plain, "errands", 90},
+  };
+  int bitsTurn = 0;
+  for (const auto& m : mobiles) {
+    Mobile route{m.call, m.route, m.knots * 1.15, m.sym, m.comment};
+    double miles = r.Next() * 2;
+    for (double t = 10 + r.Next() * 60; t < end; t += m.every * (0.8 + 0.4 * r.Next())) {
+      double lat = 0, lon = 0, crs = 0;
+      Along(route, miles, &lat, &lon, &crs);
+      miles += m.knots * 1.15 * m.every / 3600;
+      const int kn = std::max(0, static_cast<int>(m.knots * (0.8 + 0.4 * r.Next())));
+      const int course = std::max(1, static_cast<int>(crs + 0.5) % 360);
+      const std::string path = r.Next() < 0.6 ? rf : digi;
+      if (m.form == TodayMobile::Dest) {
+        // a code for each radio, one custom; older radios write raw speeds
+        static const int kCodes[] = {7, 6, 5, 3, 4};
+        MicECode code{kCodes[bitsTurn % 5], m.call[1] == 'B'};
+        const auto style = m.call[0] == 'N' ? MicEStyle::Raw : MicEStyle::Offset;
+        const int alt = m.call[1] == 'C' ? static_cast<int>(10 + 30 * r.Next()) : -100000;
+        auto e = gentraffic::MicEncode(lat, lon, kn, course, m.sym, m.table, code, style, alt, m.comment,
+                                       m.call[1] == 'C' ? ']' : '>');
+        if (m.call[1] == '3' && m.call[2] == 'B') e.info[0] = '\'';  // the boat's radio keeps an old fix
+        Emit(t, std::string(m.call) + ">" + e.destination + path + e.info);
+      } else if (m.form == TodayMobile::Compressed) {
+        std::string info = r.Next() < 0.5 ? "!" : "=";
+        if (m.sym == 'O') {
+          info += gentraffic::CompressedPos(lat, lon, m.table, m.sym, Csx::Altitude, 2000 + t * 10);
+        } else {
+          info += gentraffic::CompressedPos(lat, lon, m.table, m.sym, Csx::CourseSpeed, course, kn);
+        }
+        Emit(t, std::string(m.call) + ">" + m.dest + path + info + m.comment);
+      } else {
+        Emit(t, std::string(m.call) + ">" + m.dest + path + "!" + gentraffic::PlainPos(lat, lon, m.table) +
+                    m.sym + Three(course) + "/" + Three(kn) + m.comment + " /A=000" + Three(20 + r.Pick(60)));
+      }
+    }
+    ++bitsTurn;
+  }
+
+  // Weather: with a position (wind, gust, temperature below freezing at
+  // night, rain, humidity, pressure), and one without.
+  int temp = 28, dir = 200, hum = 70, baro = 10150;
+  for (double t = 30 + r.Next() * 60; t < end; t += 300) {
+    temp += r.Pick(3) - 1;
+    dir = (dir + r.Pick(30) + 345) % 360;
+    hum = std::min(99, std::max(20, hum + r.Pick(5) - 2));
+    baro += r.Pick(5) - 2;
+    const int wind = r.Pick(15), gust = wind + r.Pick(8);
+    char w[96];
+    std::snprintf(w, sizeof w, "%03d/%03dg%03dt%s%02dr000p%03dP%03dh%02db%05d", dir, wind, gust,
+                  temp < 0 ? "-" : "0", std::abs(temp), r.Pick(3), r.Pick(5), hum, baro);
+    Emit(t, "W3WXT>APZ001,WIDE2-1:@" + T + "/" + gentraffic::PlainPos(39.0100, 76.6100, '/') + "_" + w);
+    char n[96];
+    std::snprintf(n, sizeof n, "c%03ds%03dg%03dt%03dr...p...P...h%02db%05d", dir, wind + 2, gust + 3, temp + 3,
+                  hum, baro + 4);
+    // the month is the demo's December
+    Emit(t + 60, "KB3WXN>APN383,WIDE2-1:_12" + T + n);
+  }
+
+  // Objects (";", plain and compressed, one killed later) and items (")").
+  struct TodayObject {
+    const char* by;
+    const char* name;
+    double lat, lon;
+    char table, sym;
+    const char* comment;
+    bool compressed;
+    double born, killed;
+  } objects[] = {
+      {"N3EOC", "SHELTER-2", 38.9400, 76.5600, '/', 'h', "Red Cross shelter, 120 cots", false, 60, -1},
+      {"W3TDY", "HAMFEST", 39.0130, 76.6000, '/', '-', "Hamfest Saturday 0800-1300, talk-in 146.52", false, 240,
+       -1},
+      {"KB3FRQ", "FOXHUNT", 38.9900, 76.5200, '\\', 'n', "Fox on 146.565 till 2100", true, 400, 2800},
+      {"N3EOC", "NET-CTL", 38.9780, 76.4930, 'N', '#', "Net control tonight", true, 120, -1},
+  };
+  for (const auto& o : objects) {
+    auto line = [&](char live) {
+      const std::string pos = o.compressed ? gentraffic::CompressedPos(o.lat, o.lon, o.table, o.sym)
+                                           : gentraffic::PlainPos(o.lat, o.lon, o.table) + o.sym;
+      return std::string(o.by) + ">APZ001,WIDE2-1:;" + PadName(o.name, 9) + live + T + "/" + pos + o.comment;
+    };
+    for (double t = o.born; t < end && (o.killed < 0 || t < o.killed); t += 600 + r.Next() * 120) Emit(t, line('*'));
+    if (o.killed > 0 && o.killed < end) Emit(o.killed, line('_'));
+  }
+  for (double t = 180; t < end; t += 900) {
+    Emit(t, "N3EOC>APK102,WIDE2-1:)AID #2!" + gentraffic::PlainPos(38.9600, 76.5200, '/') + "+first aid");
+    Emit(t + 30, "KB3FRQ>APZ001,WIDE2-1:)WATER!" +
+                     gentraffic::CompressedPos(38.9700, 76.5100, '/', 'r', Csx::Range, 2) + "water point");
+  }
+  if (end > 3000) Emit(3000, "N3EOC>APK102,WIDE2-1:)AID #2_" + gentraffic::PlainPos(38.9600, 76.5200, '/') + "+");
+
+  // Messages, acknowledgements, a reply that acknowledges, bulletins.
+  struct Talk {
+    const char* from;
+    const char* to;
+    const char* text;
+    const char* id;
+  } talks[] = {{"W3TDY", "KC3HRS", "Lunch at noon?", "A1"},
+               {"KC3HRS", "W3TDY", "Sure, the usual place", "B7}A1"},
+               {"KC3MIC-9", "N3EOC", "Checking in from route 50", "003"},
+               {"N3EOC", "KC3MIC-9", "Roger, logged", "12345"}};
+  for (double base = 500; base < end; base += 1500) {
+    for (const auto& k : talks) {
+      const double t = base + r.Next() * 600;
+      Emit(t, std::string(k.from) + ">APZ001,WIDE1-1::" + PadName(k.to, 9) + ":" + k.text + "{" + k.id);
+      std::string id = k.id;
+      id = id.substr(0, id.find('}'));
+      Emit(t + 10 + r.Next() * 20, std::string(k.to) + ">APZ001,WIDE1-1::" + PadName(k.from, 9) + ":ack" + id);
+    }
+    Emit(base + 60, "N3EOC>APK102,WIDE2-1::BLN1     :Shelter open at Annapolis HS");
+    Emit(base + 90, "W3TDY>APZ001,WIDE2-1::BLNA     :Hamfest Saturday, talk-in 146.52");
+  }
+
+  // Third-party packets the iGate relays from the net, and a feed line.
+  for (double t = 240; t < end; t += 420 + r.Next() * 120) {
+    Emit(t, "K3IGT>APLRG1,WIDE2-1:}W8NET>APZ001,TCPIP,K3IGT*:!" + gentraffic::PlainPos(38.9000, 77.0300, '/') +
+                "-Washington via the net");
+    Emit(t + 20, "K3IGT>APLRG1,WIDE2-1:}N4DC-5>APZ001,TCPIP,K3IGT*::W3TDY    :See you at the hamfest{77");
+  }
+  Emit(700, "W3FED>APZ001,TCPIP*,qAC,T2USA:=" + gentraffic::PlainPos(38.8800, 76.9000, '/') + "-heard by a feed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double minutes = 60, churn = 0;
   std::string mycall;  // --to CALL: some passing messages go to this station
+  std::string era = "both";  // --era old|today|both: which era's stations are on the air
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--seed") rng = std::strtoull(argv[i + 1], nullptr, 10);
     else if (a == "--minutes") minutes = std::atof(argv[i + 1]);
     else if (a == "--churn") churn = std::atof(argv[i + 1]);
     else if (a == "--to") mycall = argv[i + 1];
+    else if (a == "--era") era = argv[i + 1];
   }
+  if (era != "old" && era != "today" && era != "both") {
+    std::fprintf(stderr, "gentraffic: --era is old, today or both\n");
+    return 2;
+  }
+  const uint64_t seed = rng;
   const double end = minutes * 60;
   const std::string T = "{TIME}";
 
@@ -275,10 +515,22 @@ int main(int argc, char** argv) {
   Emit(2200, "N3CUT>TROV:/" + T + "/3858.2");
   Emit(3000, "KB3KEN>TROV:KILLME   _" + T + "/3858.00N/07630.00W/never existed");
 
-  std::printf("# Demo traffic for the simulated TNC: one hour of a busy local net around\n"
-              "# Annapolis. Made by tools/gentraffic (seed %llu); \"{TIME}\" is filled with the\n"
-              "# DDHHMM at which the line is played.\n",
-              static_cast<unsigned long long>(1));
+  if (era == "today") out.clear();
+  if (era != "old") Today(end, seed);
+
+  if (era == "old") {
+    std::printf("# Demo traffic for the simulated TNC: one hour of a busy local net around\n"
+                "# Annapolis. Made by tools/gentraffic (seed %llu); \"{TIME}\" is filled with the\n"
+                "# DDHHMM at which the line is played.\n",
+                static_cast<unsigned long long>(1));
+  } else {
+    std::printf("# Demo traffic for the simulated TNC: %g minutes of a busy net around Annapolis,\n"
+                "# %s.\n# Made by tools/gentraffic --era %s (seed %llu); \"{TIME}\" is filled with the\n"
+                "# DDHHMM at which the line is played.\n",
+                minutes, era == "both" ? "the stations of the old era and of today's on one channel"
+                                       : "today's stations",
+                era.c_str(), static_cast<unsigned long long>(seed));
+  }
   for (const auto& [t, line] : out) {
     std::printf("%.1f %s\n", t, Escape(line).c_str());
   }
