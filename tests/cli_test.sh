@@ -10,6 +10,13 @@ check() {  # expected-code description command...
 }
 check 0 "--help" "$trov" --help
 "$trov" --help | grep -q -- "--com1 DEV" || { echo "FAIL: --help does not list --com1"; fail=1; }
+# every port kind the manual names is in the help
+man=$(dirname "$0")/../docs/trov.1
+kinds=$(sed -n 's/^\.BI \([a-z\\-]*:\(channel=\)\{0,1\}\).*/\1/p' "$man" | sed 's/\\-/-/g' | sort -u)
+[ -n "$kinds" ] || { echo "FAIL: no port kinds found in $man"; fail=1; }
+for k in $kinds; do
+  "$trov" --help | grep -q -- " $k" || { echo "FAIL: --help does not list the port kind $k"; fail=1; }
+done
 [ "$("$trov" --version)" = "trov 5.04" ] || { echo "FAIL: --version"; fail=1; }
 check 2 "unknown option" "$trov" --bogus
 "$trov" --bogus 2>&1 | grep -q "usage: trov" || { echo "FAIL: unknown option prints no usage"; fail=1; }

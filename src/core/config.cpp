@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/basic.h"
@@ -11,6 +12,7 @@
 #include "map/geodesy.h"
 #include "platform/escapes.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 #include "ui/prompts.h"
 #include "ui/status.h"
 
@@ -230,11 +232,22 @@ void SaveConfig(Station& st) {
   st.At(24, 1, " You may specify a 3 char extension to your CFIG filename so that when you");
   st.At(25, 1, " invoke TROV from DOS, you can use a /XXX switch to choose your CFIG file.");
   st.RowFrame(24, 25, 14);
-  std::string ans =
-      Ask(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRV)");
-  ans = LineItems(ans).Item();
-  if (!ans.empty() && ans[0] == '/') ans.erase(0, 1);
-  std::string ext = ans.empty() ? "TRV" : PadCut(Upper(ans), 3);
+  // only what a /XXX switch can name again: up to 3 letters or digits
+  std::string ext;
+  while (ext.empty()) {
+    std::string ans =
+        Ask(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRV)");
+    ans = Upper(Trim(LineItems(ans).Item()));
+    if (!ans.empty() && ans[0] == '/') ans.erase(0, 1);
+    bool fits = ans.size() <= 3;
+    for (char ch : ans) fits = fits && std::isalnum(static_cast<unsigned char>(ch));
+    if (!fits) {
+      st.At(25, 1, PadCut(" The extension is 1 to 3 letters or digits; Enter alone gives TRV.", 80));
+      st.Tone(400, 3);
+      continue;
+    }
+    ext = ans.empty() ? "TRV" : ans;
+  }
   st.core.ConfigFileName = "\\CFIG504." + ext;
   ClearInputLine(st);
   st.At(23, 1, " Saving Config to " + st.core.ConfigFileName + "...");
@@ -256,8 +269,9 @@ void PeriodsDialog(Station& st) {
       st.scr().Locate(23, col);
       std::string a = ReadAnswer(st, 79 - col);
       if (Trim(a).empty()) return false;
-      if (IsNumberText(a, value)) return true;
-      st.At(25, 1, PadCut(" A period is a number of seconds; Enter alone keeps it.", 80));
+      // a day is the longest period the seconds-of-day clock can measure
+      if (IsNumberText(a, value) && *value >= 0 && *value < 86400) return true;
+      st.At(25, 1, PadCut(" A period is a number of seconds from 0 to 86399; Enter alone keeps it.", 80));
       complained = true;
     }
   };
@@ -283,6 +297,23 @@ void PeriodsDialog(Station& st) {
   ClearInputLine(st);
 }
 
+namespace {
+// A baud rate the serial line can be set to, or def on an empty answer.
+std::string AskBaud(Station& st, const std::string& question, const std::string& def) {
+  const std::string why = "A baud rate is one of 300 600 1200 2400 4800 9600 19200 38400 57600 115200.";
+  while (true) {
+    const std::string a = AskWhole(st, question, 300, 115200, why);
+    if (a.empty()) return def;
+    if (SerialBaudSupported(static_cast<int>(Val(a)))) {
+      ClearPromptRow(st);
+      return a;
+    }
+    st.At(25, 1, PadCut(" " + why, 80));
+    st.Tone(400, 3);
+  }
+}
+}  // namespace
+
 void FirstRunQuestions(Station& st) {
   auto& c = st.cfg;
   st.At(1, 60, Blanks(21));
@@ -302,8 +333,7 @@ void FirstRunQuestions(Station& st) {
   if (a != "N") {
     c.TncPresent = true;
     if (a == "2") c.TncPortName = "COM2:";
-    std::string baud = Ask(st, "TNC baud rate (9600)");
-    if (!baud.empty()) c.TncBaud = baud;
+    c.TncBaud = AskBaud(st, "TNC baud rate (9600)", c.TncBaud);
     std::string band = Upper(Ask(st, "Band HF or VHF (VHF)"));
     if (!band.empty() && band[0] == 'H') {
       c.BandHF = true;
@@ -318,9 +348,17 @@ void FirstRunQuestions(Station& st) {
     c.XmtOn = false;
   }
 
-  c.UtcOffset = -5;
-  double utc = Val(Ask(st, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)"));
-  if (utc > -12 && utc < 12) c.UtcOffset = Sng(utc);
+  while (true) {
+    const std::string offset = Trim(Ask(st, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)"));
+    double utc = 0;  // an empty answer is UTC
+    if (offset.empty() || (IsNumberText(offset, &utc) && utc > -12 && utc < 12)) {
+      c.UtcOffset = Sng(utc);
+      ClearPromptRow(st);
+      break;
+    }
+    st.At(25, 1, PadCut(" The UTC offset is hours, more than -12 and less than 12.", 80));
+    st.Tone(400, 3);
+  }
 
   std::string inst = Upper(Ask(st, "COM(1), COM(2), or (N)one for GPS/LORAN/WX/DF (N)"));
   if (inst == "1" || inst == "2") {
@@ -350,8 +388,7 @@ void FirstRunQuestions(Station& st) {
       } else {
         c.GpsMode = true;
         c.InstrTxPeriod = 300;
-        std::string b = Ask(st, " NMEA-0183 baudrate (4800)");
-        c.InstBaud = b.empty() ? "4800" : b;
+        c.InstBaud = AskBaud(st, " NMEA-0183 baudrate (4800)", "4800");
       }
       PeriodsDialog(st);
     }

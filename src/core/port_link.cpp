@@ -78,7 +78,8 @@ int PortLink::WaitingWhileClosed() {
 }
 
 int PortLink::PumpFailed() {
-  Fail("failed");
+  // a connection that never stood has not failed in use
+  Fail(port_->Ready() ? "failed" : "connect failed");
   return static_cast<int>(held_.size());
 }
 
@@ -127,7 +128,7 @@ void PortLink::ReadHeldThenPort(std::string& out, int n) {
 void PortLink::Write(std::string_view text) {
   RetryIfDue();
   if (!port_) return;
-  if (!port_->Write(text)) Fail("write failed");
+  if (!port_->Write(text)) Fail(port_->Ready() ? "write failed" : "connect failed");
 }
 
 void PortLink::SetModemControl(int bits) {

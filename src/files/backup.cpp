@@ -382,9 +382,46 @@ bool SaveBackupAs(Station& st, const std::string& defaultName) {
   return WriteBackupFile(st, WithBkExtension(answer.empty() ? defaultName : answer));
 }
 
+namespace {
+// A name DOS could hold: an optional drive, then folders and the file, each
+// up to 8 characters with an extension of up to 3, of letters, digits and
+// the few marks DOS allows (no "..": a backup stays in the station's folders).
+bool DosPathName(const std::string& name) {
+  static const std::string kMarks = "_-$#&@!%(){}'`~^";
+  size_t from = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])) ? 2 : 0;
+  if (from < name.size() && name[from] == '\\') ++from;
+  if (from >= name.size()) return false;
+  size_t base = 0, ext = 0;
+  bool dot = false;
+  for (size_t i = from; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '\\';
+    if (c == '\\') {
+      if (base == 0) return false;  // empty part, or one that is all extension
+      base = ext = 0;
+      dot = false;
+    } else if (c == '.') {
+      if (dot || base == 0) return false;
+      dot = true;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || kMarks.find(c) != std::string::npos) {
+      if (++(dot ? ext : base) > (dot ? 3u : 8u)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool WriteBackupFile(Station& st, const std::string& name, int* error) {
   float rh = st.RowHeight();
   st.At(24, 1, Blanks(80));
+  if (!DosPathName(name)) {
+    st.At(24, 1, PadCut("BACKUP NOT SAVED: a file name is up to 8 letters or digits, a dot and up to 3", 80));
+    st.RowFrame(24, 24, 12);
+    st.Tone(400, 3);
+    if (error) *error = err::kBadFileName;
+    return false;
+  }
   st.At(24, 1, "SAVING BACKUP=" + name);
   std::string content;
   std::vector<std::string> lines = BackupLines(st);

@@ -15,6 +15,7 @@
 #include "map/plot.h"
 #include "receive/report.h"
 #include "tnc/tnc.h"
+#include "transmit/entry.h"
 
 namespace trov {
 
@@ -204,6 +205,8 @@ bool NmeaLatLon(Station& st, const Sentence& s, size_t first, std::string* pos, 
   std::string la, lo;
   bool ok = valid && s.f.size() > first + 3 && CoordText(lat, 4, &la) && CoordText(lon, 5, &lo) &&
             (ns == "N" || ns == "S") && (ew == "E" || ew == "W");
+  // a fix off the globe (a receiver's glitch) is no place to send
+  ok = ok && ValidLatitude(la + ns) && ValidLongitude(lo + ew);
   if (ok) {
     *pos = "/" + la + ns + "/" + lo + ew;
     return true;

@@ -196,14 +196,21 @@ std::string SignedGroup(const std::string& prefix, const std::string& answer) {
 
 void EnterWxReport(Station& st) {
   auto& t = st.t;
-  std::string dir = "_" + Right("000" + Ask(st, "Enter Wind direction"), 3);
-  std::string speed = "/" + Right("000" + Ask(st, "Enter Wind speed"), 3);
-  std::string temp = SignedGroup("/T", Ask(st, "Enter Temperature"));
-  std::string a = Ask(st, "Enter DewPoint");
+  // each group has a fixed width: an answer that would not fit, or is not a
+  // number, is asked again rather than cut to its last digits
+  auto ask = [&](const std::string& question, long lo, long hi) {
+    return AskWhole(st, question, lo, hi,
+                    "A whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        " please; Enter alone leaves it out.");
+  };
+  std::string dir = "_" + Right("000" + ask("Enter Wind direction", 0, 360), 3);
+  std::string speed = "/" + Right("000" + ask("Enter Wind speed", 0, 999), 3);
+  std::string temp = SignedGroup("/T", ask("Enter Temperature", -99, 999));
+  std::string a = ask("Enter DewPoint", -99, 999);
   std::string dew = a.empty() ? "" : SignedGroup("/D", a);
-  a = Ask(st, "Enter Rainfall (10ths) in the last hour");
+  a = ask("Enter Rainfall (10ths) in the last hour", 0, 99);
   std::string rain = a.empty() ? "" : "/R" + Right("00" + a, 2);
-  a = Ask(st, "Barometric Pressure in tenths of Millibars (last 3 digits)");
+  a = ask("Barometric Pressure in tenths of Millibars (last 3 digits)", 0, 999);
   std::string baro = a.empty() ? "" : "/B" + Right("000" + a, 3);
   t.PIndex = 0;
   std::string& own = t.PList[0];
@@ -212,9 +219,11 @@ void EnterWxReport(Station& st) {
   own = PadCut(Left(own, 43) + dir + speed + temp, 56);
   own = PadCut(own + dew + baro + rain + "/WX rept                          ", kPRecLen);
   std::string other = Ask(st, "Enter any other WX conditions");
-  t.LatestList[0] = PadCut(Left(t.LatestList[0], 10) + st.core.TimeStampSp + "@" + st.core.TimeStamp +
-                               "/" + other,
-                           kLRecLen);
+  // nothing more to say keeps the beacon text that stands
+  if (!Trim(other).empty())
+    t.LatestList[0] = PadCut(Left(t.LatestList[0], 10) + st.core.TimeStampSp + "@" + st.core.TimeStamp +
+                                 "/" + other,
+                             kLRecLen);
   ClearInputLine(st);
   // the new status text and weather go out at once, then decay again
   st.tx.BeaconPeriod = st.tx.PositPeriod = 15;

@@ -296,9 +296,15 @@ void ParkStation(Station& st) {
 void EnterKey(Station& st) {
   auto& t = st.t;
   if (!st.rx.EmergencyFrom.empty()) {
-    // Enter is the operator's answer to an emergency alarm: it ends it
+    // Enter is the operator's answer to an emergency alarm: it ends it and
+    // does nothing else, and what the notice covered comes back
     st.rx.EmergencyFrom.clear();
-    st.At(24, 1, Blanks(79));
+    if (OnPositions(st)) {
+      PositionsLegend(st);
+    } else {
+      st.At(24, 1, Blanks(79));
+    }
+    return;
   }
   if (st.lists.Hooked) {
     Unhook(st);

@@ -154,6 +154,10 @@ void ShowPositions(Station& st) {
   if (l.PosEnd == t.PCount) st.scr().Write(Blanks(80));
   PageIndicator(st, l.PosTop, t.PCount);
   st.At(25, 54, "Track Memory is" + NumPrint(Int(st.files.TrackCount / 2.0)) + "% full.");
+  PositionsLegend(st);
+}
+
+void PositionsLegend(Station& st) {
   st.At(23, 1, " ! fixed site,   @/z Local/Zulu time,   #Markd for special display,  T Tracking ");
   st.At(24, 1, " * objects(violet),    + Your UPLINKs(yellow),     - Killed,     A Alarm is set ");
   const float ya = st.view.YAspect;

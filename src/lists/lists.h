@@ -13,6 +13,8 @@ struct Station;
 // LATEST ("LSL"); with CommandKey ">" the entries are shown at full length.
 void ShowLatest(Station& st);
 void ShowPositions(Station& st);  // "POSITS"
+// The key to the marks at the foot of the POSITIONS screen (rows 23-24).
+void PositionsLegend(Station& st);
 void ShowHeardLog(Station& st);   // "LSH"
 void ShowDigis(Station& st);      // "LSD"
 void ShowAll(Station& st);        // "ALL", pausing every 18 entries

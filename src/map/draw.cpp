@@ -94,7 +94,7 @@ void DrawLabels(Station& st) {
     PlaceLabel(st,
                {{row, left, t}, {row, right, t}, {row - 1, left, t}, {row + 1, left, t}, {row - 1, right, t},
                 {row + 1, right, t}},
-               kTownLabel, false);
+               TownLabelOwner(j), false);
   }
 }
 
@@ -105,7 +105,7 @@ std::string LabelSymbol(Station& st, double x, double y, const std::string& text
   const char cc = At(text, 3);
   int colour = cc < 'A' ? static_cast<int>(Val(std::string(1, cc))) : cc - 55;
   if (colour < 0 || colour > 15) colour = 15;
-  DrawSymbol(st, sym, x, y, colour);
+  PlaceSymbol(st, '/', sym, x, y, colour);
   return Mid(text, 4);
 }
 

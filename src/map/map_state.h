@@ -15,6 +15,23 @@ constexpr int kMaxVectors = 1500;
 constexpr int kMaxLabels = 99;
 constexpr int kCapGridSize = 38;  // entries 0..37, of which 0..36 are read
 constexpr int kCapGridRead = 37;
+constexpr uint32_t kSymbolCell = 1;
+
+// A place a label may take: the text row and column of its first character,
+// and the text as it would stand there (a spot may cut it).
+struct LabelSpot {
+  int row;
+  int col;
+  std::string text;
+};
+
+// A label on the map with the spots it may take, so that it can move when a
+// symbol is drawn where it stands.
+struct PlacedLabel {
+  uint32_t owner = 0;
+  bool wins = false;
+  std::vector<LabelSpot> spots;
+};
 
 struct ViewState {
   float ViewLat = 0;
@@ -85,9 +102,11 @@ struct MapState {
   std::array<std::string, kCapGridSize> CapGrid;
   // Set by a load that had to drop part of its file; shown once the map is up.
   std::string LoadNotice;
-  // Whose label each text cell of the map holds (0: none), so that no label
-  // is written over another; cleared with every redraw.
+  // Whose label each text cell of the map holds (0: none; kSymbolCell: a
+  // symbol's pixels), so that no label is written over another or over a
+  // symbol; cleared with every redraw, as are the labels placed.
   std::array<uint32_t, 25 * 80> LabelCells{};
+  std::vector<PlacedLabel> Labels;
   // A map file that is empty, binary or cut short: named on row 1 once the
   // map is up; each is said on stderr once.
   std::string FileNotice;

@@ -103,7 +103,7 @@ void PlotStation(Station& st, int i) {
   st.core.PlotX = x;
   st.core.PlotY = y;
   // a killed object is drawn as nothing, whatever its table
-  DrawTableSymbol(st, At(rec, 18) == '-' ? '/' : At(rec, 34), look.symbol, x, y, look.colour);
+  PlaceSymbol(st, At(rec, 18) == '-' ? '/' : At(rec, 34), look.symbol, x, y, look.colour);
 
   if (m.ShowHeadings && cs.course != 0 && cs.speed >= 0 && look.symbol != ' ') {
     const double len = 9 * std::log(cs.speed + 2.0);
@@ -132,8 +132,9 @@ void PlotStation(Station& st, int i) {
   }
 
   if (m.ShowCalls) {
-    // the hooked and the tracked station are the ones the operator follows
-    const bool wins = (st.lists.Hooked && Left(rec, 10) == st.lists.HookedKey) || i == st.t.TrackIndex;
+    // the own, the hooked and the tracked station are the ones the operator follows
+    const bool wins =
+        i == 0 || (st.lists.Hooked && Left(rec, 10) == st.lists.HookedKey) || i == st.t.TrackIndex;
     CallLabel(st, x, y, look.symbol, look.reportAge, mark, Cols(rec, 1, 9), wins);
   }
 }

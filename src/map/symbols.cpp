@@ -37,8 +37,7 @@ namespace {
 // the graphics layer puts it, and the macro strings start from there.
 class Pen {
  public:
-  Pen(Station& st, double x, double y, int colour)
-      : s_(st.scr()), x_(x), y_(y), c_(colour) {}
+  Pen(Screen& s, double x, double y, int colour) : s_(s), x_(x), y_(y), c_(colour) {}
   void Point(double dx, double dy) { s_.Point(x_ + dx, y_ + dy, c_); }
   // Puts the pen on a point by drawing it in black.
   void MoveTo(double dx, double dy) { s_.Point(x_ + dx, y_ + dy, 0); }
@@ -78,10 +77,10 @@ class Pen {
 
 bool In(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
-void DrawGlyphSymbol(Station& st, Pen& p, char sym) {
+void DrawGlyphSymbol(double yAspect, Pen& p, char sym) {
   int glyph;
   if (sym >= 'A' && sym <= 'J') {
-    p.Circle(8, 0, 0, -1, 0.75 / st.view.YAspect);
+    p.Circle(8, 0, 0, -1, 0.75 / yAspect);
     glyph = sym - 54;
   } else {
     p.FBox(-5, -5, 6, 4);
@@ -304,18 +303,24 @@ void DrawAdditions(Pen& p, char s) {
 
 }  // namespace
 
-void DrawSymbol(Station& st, char symbol, double x, double y, int colour) {
-  Pen p(st, x, y, colour);
+namespace {
+// The symbol's own drawing, on any screen.
+void DrawShape(Screen& s, double yAspect, char symbol, double x, double y, int colour) {
+  Pen p(s, x, y, colour);
   if ((symbol >= 'A' && symbol <= 'J') || (symbol >= '0' && symbol <= '9')) {
-    DrawGlyphSymbol(st, p, symbol);
+    DrawGlyphSymbol(yAspect, p, symbol);
     return;
   }
   p.Point(0, 0);
   DrawBody(p, symbol);
   DrawAdditions(p, symbol);
-  // Grid-square reports: a circle about the size of the locator's square.
+}
+
+// Grid-square reports: a circle about the size of the locator's square.
+void DrawLocatorCircle(Station& st, char symbol, double x, double y) {
   const float range = st.view.ViewRange;
   const int c = st.map.TextFg == 15 ? 15 : 4;
+  Pen p(st.scr(), x, y, c);
   if (static_cast<unsigned char>(symbol) == 220 && range > 64) {
     const double k = 8192 / range;
     p.Circle(1.5 * k, 0.6 * k, -0.2 * k, c);
@@ -324,6 +329,12 @@ void DrawSymbol(Station& st, char symbol, double x, double y, int colour) {
     const double k = 512 / range;
     p.Circle(k, 0.7 * k, -0.05 * k, c);
   }
+}
+}  // namespace
+
+void DrawSymbol(Station& st, char symbol, double x, double y, int colour) {
+  DrawShape(st.scr(), st.view.YAspect, symbol, x, y, colour);
+  DrawLocatorCircle(st, symbol, x, y);
 }
 
 namespace {
@@ -334,11 +345,11 @@ constexpr char kAlternateShapes[] = "!#&(*+-/o<>@*\"{e*{\"T;OQST$('_\"x\\%etgj\\
 static_assert(sizeof kAlternateCodes == sizeof kAlternateShapes);
 
 // A character of the 8 x 8 cell font, black, centred on the plot point.
-void WriteOnSymbol(Station& st, double x, double y, char ch) {
+void WriteOnSymbol(Screen& s, double x, double y, char ch) {
   const auto& rows = font::kGlyphs8x8[static_cast<unsigned char>(ch)];
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
-      if (rows[r] & (0x80 >> c)) st.scr().Point(x - 4 + c, y - 4 + r, 0);
+      if (rows[r] & (0x80 >> c)) s.Point(x - 4 + c, y - 4 + r, 0);
 }
 }  // namespace
 
@@ -353,27 +364,32 @@ char OverlayOf(char table) {
   return '\0';
 }
 
-void DrawTableSymbol(Station& st, char table, char code, double x, double y, int colour) {
+void DrawTableShape(Screen& s, double yAspect, char table, char code, double x, double y, int colour) {
   const char overlay = OverlayOf(table);
   if (table != '\\' && !overlay) {
-    DrawSymbol(st, code, x, y, colour);
+    DrawShape(s, yAspect, code, x, y, colour);
     return;
   }
   const char shape = AlternateShape(code);
-  Pen p(st, x, y, colour);
+  Pen p(s, x, y, colour);
   if (shape) {
-    DrawSymbol(st, shape, x, y, colour);
+    DrawShape(s, yAspect, shape, x, y, colour);
     if (!overlay) return;
     p.FBox(-5, -5, 4, 4);  // a plate for the overlay, whatever the shape is like there
   } else {
     p.FBox(-6, -6, 6, 6);
   }
   // the overlay, or for a plain plate the code itself, so every one can be told apart
-  WriteOnSymbol(st, x, y, overlay ? overlay : code);
+  WriteOnSymbol(s, x, y, overlay ? overlay : code);
+}
+
+void DrawTableSymbol(Station& st, char table, char code, double x, double y, int colour) {
+  DrawTableShape(st.scr(), st.view.YAspect, table, code, x, y, colour);
+  if (table != '\\' && !OverlayOf(table)) DrawLocatorCircle(st, code, x, y);
 }
 
 void DrawStar(Station& st, double x, double y, int colour) {
-  Pen p(st, x, y, colour);
+  Pen p(st.scr(), x, y, colour);
   p.Star(0, 0);
 }
 

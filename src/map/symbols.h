@@ -7,6 +7,7 @@
 namespace trov {
 
 struct Station;
+class Screen;
 
 // Black digit and letter glyphs, entries 0-9 digits, 11-20 letters A-J.
 extern const std::array<std::string, 21> kSymbolGlyphs;
@@ -20,6 +21,9 @@ void DrawSymbol(Station& st, char symbol, double x, double y, int colour);
 // drawn as the own symbol that shows the same kind of thing, or as a plain
 // plate; never as nothing.
 void DrawTableSymbol(Station& st, char table, char code, double x, double y, int colour);
+// The symbol alone (no locator circle), on any screen: what a symbol's
+// cells are measured from.
+void DrawTableShape(Screen& s, double yAspect, char table, char code, double x, double y, int colour);
 // The own symbol drawn for an alternate-table code, or '\0' for the plain plate.
 char AlternateShape(char code);
 // The overlay character a table byte stands for, or '\0'.

@@ -345,6 +345,12 @@ speed_t SpeedOf(int baud) {
 
 std::unique_ptr<SerialPort> OpenTty(const std::string& path, int baud, size_t cap, bool dropLines,
                                     std::string* error) {
+  // a rate the line cannot run at is the operator's to mend, not ours to guess
+  const speed_t sp = SpeedOf(baud);
+  if (sp == 0) {
+    if (error) *error = path + ": baud rate " + std::to_string(baud) + " cannot be set (300 to 115200)";
+    return nullptr;
+  }
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = path + ": " + std::strerror(errno);
@@ -357,8 +363,6 @@ std::unique_ptr<SerialPort> OpenTty(const std::string& path, int baud, size_t ca
     tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    speed_t sp = SpeedOf(baud);
-    if (sp == 0) sp = B9600;
     cfsetispeed(&tio, sp);
     cfsetospeed(&tio, sp);
     tio.c_cc[VMIN] = 0;
@@ -402,6 +406,8 @@ std::unique_ptr<SerialPort> OpenTcp(const std::string& hostPort, size_t cap, boo
 }
 
 }  // namespace
+
+bool SerialBaudSupported(int baud) { return SpeedOf(baud) != 0; }
 
 std::unique_ptr<SerialPort> OpenSerialSpec(const std::string& target, int baud, size_t bufferSize,
                                            Clock& clock, std::string* error) {

@@ -60,6 +60,9 @@ class SerialPort {
   virtual std::string LinkStatus() const { return {}; }
   // A short notice for row 1 (a link that cannot send), once.
   virtual std::string TakeNotice() { return {}; }
+  // A notice for row 1 that holds as long as the link is what it is (a feed
+  // that never sends), where the times to the next sends would mean nothing.
+  virtual std::string StandingNotice() const { return {}; }
   // Why the last Pump or Write failed ("Input/output error"), when it knows.
   virtual std::string FailReason() const { return {}; }
   // False while a connection is still on its way.
@@ -169,6 +172,9 @@ class PipePort : public SerialPort {
   const Clock* stampClock_ = nullptr;
   std::vector<std::pair<size_t, double>> stamps_;
 };
+
+// True for a rate a serial line can be set to (300 to 115200, the usual steps).
+bool SerialBaudSupported(int baud);
 
 // Opens a port by what it names: a device path ("/dev/ttyUSB0"), "tcp:HOST:PORT",
 // "sim:FILE" (the simulated TNC), "kiss:DEVICE[,baud]", "kiss-tcp:HOST:PORT"

@@ -399,7 +399,12 @@ Decoded DecodeItemReport(const PacketView& p, const HeardTime&) {
   const std::string_view info = p.info;
   const size_t end = info.find_first_of("!_", 1);
   Decoded d;
-  if (end == std::string_view::npos || end < 4 || end > 10) return d;
+  // a form of its own: a bad name is refused rather than read the old way,
+  // which would put the reporter at the item's place
+  if (end == std::string_view::npos || end < 4 || end > 10) {
+    Refuse(d, "Nam?", "item: no name of 3 to 9 bytes before \"!\" or \"_\"");
+    return d;
+  }
   char none[6];
   NamedReport(d, info, info.substr(1, end - 1), info[end] == '_', none, false, end + 1);
   return d;

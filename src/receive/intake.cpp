@@ -14,6 +14,7 @@
 #include "receive/queries.h"
 #include "receive/report.h"
 #include "receive/weather_report.h"
+#include "tnc/ax25.h"
 #include "tnc/terminal.h"
 #include "tnc/tnc.h"
 #include "transmit/transmit.h"
@@ -535,9 +536,12 @@ void HandleLine(Station& st) {
 void HandleTncLine(Station& st, const std::string& raw) {
   auto& rx = st.rx;
   rx.RxLine = raw;
+  // a line feed or Ctrl-Z inside a packet would split or end every list,
+  // log and backup line that holds its text
+  rx.HeldLineBreak = ShowLineBreaksIn(rx.RxLine);
   if (Equals(st.ui.CurrentScreen, "VIEW")) {
     st.scr().Locate(24, 1);
-    st.scr().WriteLine(raw);
+    st.scr().WriteLine(rx.RxLine);
   }
   if (StartsWith(raw, "cmd:") || StartsWith(raw, "pms:")) rx.RxLine.erase(0, 4);
   rx.Depth = 0;

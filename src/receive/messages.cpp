@@ -234,13 +234,17 @@ void ReceiveMessage(Station& st) {
   for (int i = 1; i <= in; ++i)
     if (t.MsgInList[U(i)] == key) dupe = i;
   std::string reply = ":ack" + n;
+  // today's form is answered only when it carries an identifier to answer with
+  const bool answered = !todays || !n.empty();
   if (dupe > 0) {
     const int count = static_cast<int>(t.MsgInDupes[U(dupe)] += 1);
     rx.RxLabel = "DUPE[" + std::to_string(count) + "] " + Left(rx.RxLine, 70);
     // the sender missed our acknowledgement: it goes again now and in 30 s
-    st.core.PendingAck = AnswerLine(sender9, reply, todays);
-    st.core.PendingAckTime = st.Clock();
-    if (count > 3) {
+    if (answered) {
+      st.core.PendingAck = AnswerLine(sender9, reply, todays);
+      st.core.PendingAckTime = st.Clock();
+    }
+    if (answered && count > 3) {
       st.Tone(500, 2);
       st.scr().WriteAt(24, 1,
                        "Your ACKS to " + sender9 +
@@ -263,7 +267,7 @@ void ReceiveMessage(Station& st) {
     }
     st.Tone(1000, 3);
   }
-  SendTnc(st, AnswerLine(sender9, reply, todays));
+  if (answered) SendTnc(st, AnswerLine(sender9, reply, todays));
 }
 
 void ShowMessages(Station& st) {

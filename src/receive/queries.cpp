@@ -49,8 +49,7 @@ bool DgpsPacket(Station& st, std::string_view info) {
   st.Frame(404, 0, 639, st.RowHeight(), 11);
   // Correction data only: a "$" sentence would be obeyed by the receiver as
   // a command, and a line end would let one packet carry several.
-  bool data = !info.empty() && info[0] != '$';
-  for (size_t i = 0; data && i < info.size(); ++i) data = info[i] != '\r' && info[i] != '\n';
+  bool data = !info.empty() && info[0] != '$' && !st.rx.HeldLineBreak;
   if (st.cfg.GpsMode && st.cfg.DgpsOn && data) st.instPort.Write(info);
   return At(info, 20) == '.';
 }

@@ -59,6 +59,8 @@ struct RxState {
   const char* RefusedLabel = nullptr;
   const char* RefusedWhy = nullptr;
   int Depth = 0;
+  // the line as heard held a return, line feed or Ctrl-Z, now shown as "^M"...
+  bool HeldLineBreak = false;
   size_t DestAt = 0;         // where the destination call starts in the line
   HeardTime Heard;           // the clock as today's decoders read it
   int HeardForDay = 0;       // the day Heard's month lengths were worked out for             // third-party packets inside one another

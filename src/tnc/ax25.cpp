@@ -132,18 +132,37 @@ bool EncodeUiFrame(const UiFrame& f, std::string* out) {
   return true;
 }
 
-std::string ShowControls(std::string_view text) {
+namespace {
+// The bytes for which keep is false as "^" plus the character 64 above.
+template <typename Keep>
+std::string WithCarets(std::string_view text, Keep keep) {
   std::string s;
   s.reserve(text.size());
   for (char c : text) {
-    if (static_cast<unsigned char>(c) < 32) {
+    if (keep(c)) {
+      s += c;
+    } else {
       s += '^';
       s += static_cast<char>(c + 64);
-    } else {
-      s += c;
     }
   }
   return s;
+}
+}  // namespace
+
+std::string ShowControls(std::string_view text) {
+  return WithCarets(text, [](char c) { return static_cast<unsigned char>(c) >= 32; });
+}
+
+std::string ShowLineBreaks(std::string_view text) {
+  return WithCarets(text, [](char c) { return c != '\r' && c != '\n' && c != '\x1a'; });
+}
+
+bool ShowLineBreaksIn(std::string& text) {
+  // nearly every line holds none: looked for before anything is copied
+  if (text.find_first_of("\r\n\x1a") == std::string::npos) return false;
+  text = ShowLineBreaks(text);
+  return true;
 }
 
 std::string MonitorLine(const UiFrame& f) {

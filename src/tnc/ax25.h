@@ -52,5 +52,11 @@ std::string MonitorLine(const UiFrame& f);
 bool ParseMonitorLine(std::string_view line, UiFrame* out);
 // Bytes below blank as "^" plus the character 64 above (CR as "^M").
 std::string ShowControls(std::string_view text);
+// Only the bytes that would end or cut short a line in a stored file (CR, LF
+// and the DOS end-of-file Ctrl-Z) shown as "^M", "^J", "^Z"; every other byte
+// stays, since positions carried in the destination form need them.
+std::string ShowLineBreaks(std::string_view text);
+// The same in place; false when the text held none of them.
+bool ShowLineBreaksIn(std::string& text);
 
 }  // namespace trov

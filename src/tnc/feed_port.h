@@ -19,6 +19,7 @@ class FeedPort : public TextTncPort {
   bool Pump() override;
   std::string LinkStatus() const override;
   std::string TakeNotice() override;
+  std::string StandingNotice() const override { return tx_ ? std::string() : kReceiveOnly; }
   static constexpr const char* kReceiveOnly = " *Feed: receive only*";
 
  protected:

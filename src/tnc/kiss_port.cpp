@@ -15,23 +15,14 @@ constexpr size_t kTransportBuffer = 16384;
 
 // The monitor line of a frame with its information field as it came: the
 // positions some radios put there hold control bytes, "\" and bytes above
-// 127, and the decoders need every one. Only a return or line feed, which
-// would end the line, is shown as "^M" / "^J".
+// 127, and the decoders need every one. Only a return, line feed or Ctrl-Z,
+// which would end the line or a file holding it, is shown as "^M" / "^J" / "^Z".
 std::string HeardLine(const UiFrame& f) {
   UiFrame header = f;
   header.info.clear();
-  std::string line = MonitorLine(header);
   std::string_view info = f.info;
   while (!info.empty() && (info.back() == '\r' || info.back() == '\n')) info.remove_suffix(1);
-  for (char c : info) {
-    if (c == '\r' || c == '\n') {
-      line += '^';
-      line += static_cast<char>(c + 64);
-    } else {
-      line += c;
-    }
-  }
-  return line;
+  return MonitorLine(header) + ShowLineBreaks(info);
 }
 }  // namespace
 

@@ -70,6 +70,13 @@ std::string SilentTncNotice(Station& st) {
   return PortNotice(" No TNC on ", st.tnc.SilentPort);
 }
 
+std::string TncLinkNotice(Station& st) {
+  std::string n = SilentTncNotice(st);
+  if (n.empty() && !st.tncPort.Down())
+    if (const SerialPort* p = st.tncPort.Raw()) n = p->StandingNotice();
+  return n;
+}
+
 void PlainPause(Station& st, double seconds) { PauseOnClock(st, seconds); }
 
 void PacedPause(Station& st, double seconds) {
@@ -152,8 +159,8 @@ void InitializeTnc(Station& st) {
   }
   cmd("conv");
   NoteSilentTnc(st, inputBefore);
-  const std::string silent = SilentTncNotice(st);
-  st.At(1, 60, silent.empty() ? Blanks(21) : silent);
+  const std::string notice = TncLinkNotice(st);
+  st.At(1, 60, notice.empty() ? Blanks(21) : notice);
   NoticeFrame(st, 14);
   // The WIDE alias is gone once the TNC is ECHO or RELAY again.
   std::string& own = st.t.PList[0];

@@ -14,6 +14,9 @@ void InitializeTnc(Station& st);
 // The row-1 notice while the last initialization got no answer from the
 // TNC port (" No TNC on /dev/ttyS0"); empty once anything has come from it.
 std::string SilentTncNotice(Station& st);
+// The row-1 notice in place of the times to the next sends: the silent TNC's,
+// else the link's own standing one (a receive-only feed); empty when neither.
+std::string TncLinkNotice(Station& st);
 // The format changeover from the date text MM-DD-YYYY.
 bool AtFormatFromDate(const std::string& mmddyyyy);
 // Pauses measured on the seconds-of-day clock as lower bounds; a midnight

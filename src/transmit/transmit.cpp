@@ -264,8 +264,8 @@ void ShowToGo(Station& st) {
     // while the TNC is gone, say so where the times would be: they mean nothing then
     if (st.tncPort.Down()) {
       WriteOnRow1(st, 60, PortDownNotice(st.tncPort.Name(), st.tncPort.Target()));
-    } else if (const std::string silent = SilentTncNotice(st); !silent.empty()) {
-      WriteOnRow1(st, 60, silent);
+    } else if (const std::string notice = TncLinkNotice(st); !notice.empty()) {
+      WriteOnRow1(st, 60, notice);
     }
   } else {
     // no times to show: the box holds the clock alone, and nothing of a

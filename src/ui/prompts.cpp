@@ -114,4 +114,22 @@ std::string Ask(Station& st, const std::string& question) {
   return ReadAnswer(st);
 }
 
+std::string AskWhole(Station& st, const std::string& question, long lo, long hi, const std::string& why) {
+  bool complained = false;
+  while (true) {
+    const std::string a = Trim(Ask(st, question));
+    const size_t from = !a.empty() && a[0] == '-' ? 1 : 0;
+    bool whole = !a.empty() && a.size() > from && a.size() - from <= 9;
+    for (size_t i = from; whole && i < a.size(); ++i) whole = a[i] >= '0' && a[i] <= '9';
+    const long v = whole ? std::stol(a) : 0;
+    if (a.empty() || (whole && v >= lo && v <= hi)) {
+      if (complained) ClearPromptRow(st);
+      return a.empty() ? a : std::to_string(v);
+    }
+    st.At(25, 1, PadCut(" " + why, 80));
+    st.Tone(400, 3);
+    complained = true;
+  }
+}
+
 }  // namespace trov

@@ -25,5 +25,8 @@ constexpr size_t kAnswerMax = 250;
 std::string ReadAnswer(Station& st, size_t maxLength = kAnswerMax);
 // The input line with a question, then the answer.
 std::string Ask(Station& st, const std::string& question);
+// Asks until the answer is empty ("") or a whole number from lo to hi (its
+// digits returned); anything else is refused with why on row 25.
+std::string AskWhole(Station& st, const std::string& question, long lo, long hi, const std::string& why);
 
 }  // namespace trov

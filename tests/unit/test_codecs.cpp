@@ -112,6 +112,15 @@ TEST(Ax25, MonitorLineKeepsOneLine) {
   ParseAx25Call("TROV", &f.dest);
   f.info = std::string("a\rb\nc\x01\0d\x7f\xe9\r\n", 12);
   EXPECT_EQ(MonitorLine(f), "W3ABC>TROV:a^Mb^Jc^A^@d\x7f\xe9");
+  // the heard line keeps every byte a destination-carried position may hold
+  const std::string heard("a\rb\nc\x1a\x1c\x1d\x01\0\x7f\xe9", 11);
+  EXPECT_EQ(ShowLineBreaks(heard), std::string("a^Mb^Jc^Z\x1c\x1d\x01\0\x7f\xe9", 14));
+  std::string inPlace = heard;
+  EXPECT_TRUE(ShowLineBreaksIn(inPlace));
+  EXPECT_EQ(inPlace, ShowLineBreaks(heard));
+  inPlace = "\x1c\x1d plain";
+  EXPECT_FALSE(ShowLineBreaksIn(inPlace));
+  EXPECT_EQ(inPlace, "\x1c\x1d plain");
 }
 
 TEST(Kiss, HandWrittenFramesAndEscapes) {

@@ -294,6 +294,27 @@ TEST(BackupSave, AFailedSaveSaysSoAndLosesNothing) {
   EXPECT_TRUE(fs::is_empty(ts.dir.path()));
 }
 
+TEST(BackupSave, ANameDosCouldNotHoldIsRefusedAsSuch) {
+  TestStation ts;
+  ASSERT_TRUE(ts.st.pf.files().MakeDir("BAKS"));
+  for (const char* bad : {"MY\xff" "BAK", "../../../tmp/evil", "..\\EVIL", "TOOLONGNAME", "MY.BACK", "A B",
+                          "X.Y.Z", ".BK", "C:\\"}) {
+    Type(ts.st, bad);
+    EXPECT_FALSE(SaveBackup(ts.st)) << bad;
+    EXPECT_EQ(RTrim(ts.st.scr().RowText(24)),
+              "BACKUP NOT SAVED: a file name is up to 8 letters or digits, a dot and up to 3")
+        << bad;
+  }
+  EXPECT_TRUE(fs::is_empty(fs::path(ts.dir.path()) / "BAKS"));
+  for (const char* good : {"FREQ1450", "MY_BAK-1.BK", "$HF(2)", "\\BAKS\\KEPT.BK"}) {
+    Type(ts.st, good);
+    EXPECT_TRUE(SaveBackup(ts.st)) << good;
+  }
+  EXPECT_TRUE(ts.st.pf.files().Exists("BAKS\\FREQ1450.BK"));
+  EXPECT_TRUE(ts.st.pf.files().Exists("BAKS\\$HF(2).BK"));
+  EXPECT_TRUE(ts.st.pf.files().Exists("BAKS\\KEPT.BK"));
+}
+
 // Track history and beacon log against the fixture files; a second write in
 // the same minute goes behind the first.
 TEST(Logs, TrackHistoryAndBeaconLogByteForByte) {

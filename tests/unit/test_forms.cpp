@@ -181,6 +181,10 @@ TEST(TodayForms, UnreadablePositionsPlaceNothingAndSayWhy) {
       {"/231000/4963.50N/07201.75W>", "Lat?", "latitude: minutes of 60 or more"},
       {"*231000/4903.50N/07201.75X>", "Lon?", "longitude: hemisphere not E or W"},
       {"Station at !4963.50N/07201.75W-", "Lat?", "latitude: minutes of 60 or more"},
+      // an item's name is 3 to 9 bytes: the position after a longer one is not the reporter's
+      {")ITEMNAME10!3903.50N/07631.75W- item 10 chars", "Nam?", "item: no name of 3 to 9 bytes before \"!\" or \"_\""},
+      {")AB!3903.50N/07631.75W-", "Nam?", "item: no name of 3 to 9 bytes before \"!\" or \"_\""},
+      {")NO END 3903.50N/07631.75W-", "Nam?", "item: no name of 3 to 9 bytes before \"!\" or \"_\""},
   };
   for (const auto& c : cases) {
     TodayStation s;

@@ -339,9 +339,13 @@ TEST(FeedLink, LoginCommentsLinesAndWhatIsSent) {
       EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=" + n + " dropped=0 tx\n"), std::string::npos)
           << out;
       EXPECT_EQ(pf.row1.find("receive only"), std::string::npos);
+      EXPECT_EQ(st->scr().RowText(1).substr(59, 6), " ToGo:");
     } else {
       EXPECT_EQ(pf.received, login);
       EXPECT_NE(pf.row1.find(" *Feed: receive only*\n"), std::string::npos) << pf.row1;
+      // and it stays there, where the times to sends that never go out would be
+      const std::string row1 = st->scr().RowText(1);
+      EXPECT_EQ(row1.substr(59), " *Feed: receive only*") << row1;
       EXPECT_NE(out.find("feed shown=1 comments=1 too-long=0 sent=0 dropped=" + n + " receive-only\n"),
                 std::string::npos)
           << out;

@@ -339,6 +339,42 @@ TEST(Hook, MovementAlarmShowsTheStationAndUnhookingClearsIt) {
   EXPECT_FALSE(st.lists.Hooked);
 }
 
+// Enter is the answer to an emergency alarm and only that: with the cursor
+// on a station it hooked that station too, and on POSITIONS it wiped the key
+// to the marks.
+TEST(Hook, EnterOnAnEmergencyOnlyClearsTheAlarm) {
+  TestStation ts;
+  InstallMaps(ts);
+  auto& st = ts.st;
+  FillPositions(st, 2);
+  ChooseMap(st);
+  const LatLon own = RecordPosition(st.t.PList[0]);
+  st.view.CursorLat = own.lat;
+  st.view.CursorLon = own.lon;
+  // the alarm sounded and shown by the 5-second task, then answered
+  auto alarmAnswered = [&] {
+    st.rx.EmergencyFrom = "K1SOS-9";
+    st.core.TaskTime = -100;
+    MainLoopPass(st);
+    EXPECT_EQ(Row(st, 24), "EMERGENCY from K1SOS-9 - Enter clears the alarm");
+    EnterKey(st);
+    EXPECT_TRUE(st.rx.EmergencyFrom.empty());
+    EXPECT_FALSE(st.lists.Hooked);
+  };
+  alarmAnswered();
+  EXPECT_EQ(Row(st, 24), "");
+  EnterKey(st);  // the next Enter hooks as ever
+  EXPECT_TRUE(st.lists.Hooked);
+
+  st.lists.Hooked = false;
+  ShowPositions(st);
+  const std::string legend = Row(st, 24);
+  ASSERT_EQ(legend.substr(0, 10), " * objects");
+  alarmAnswered();
+  EXPECT_EQ(Row(st, 24), legend);
+  EXPECT_EQ(st.ui.CurrentScreen, "POSITS");
+}
+
 TEST(Hook, DeleteKeyRemovesOnlyAHookedStationOtherThanTheOwn) {
   TestStation ts;
   InstallMaps(ts);

@@ -336,6 +336,83 @@ TEST(MapLabels, TheTrackedAndTheHookedStationAreNeverLeftOut) {
   }
 }
 
+// Every label character on the screen still shows its glyph: no symbol was
+// drawn over it.
+void ExpectLabelsReadable(Station& st, const std::string& what) {
+  const Screen& s = st.scr();
+  for (int r = 1; r <= Screen::kRows; ++r)
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const TextCell cell = s.Cell(r, c);
+      if (cell.ch == ' ') continue;
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool ink = font::kGlyphs8x14[cell.ch][y] & (0x80 >> x);
+          ASSERT_EQ(s.Pixel((c - 1) * 8 + x, s.RowTop(r) + y), ink ? cell.fg : cell.bg)
+              << what << ": row " << r << " column " << c << " '" << cell.ch << "'";
+        }
+    }
+}
+
+// Every pixel of the symbol alone is still lit: no label was written over it.
+void ExpectSymbolWhole(Station& st, char code, double x, double y, const std::string& what) {
+  Screen alone(st.scr().Mode());
+  DrawTableShape(alone, st.view.YAspect, '/', code, x, y, 15);
+  for (int py = 0; py < alone.Height(); ++py)
+    for (int px = 0; px < Screen::kWidth; ++px)
+      if (alone.Pixel(px, py) != 0) {
+        ASSERT_NE(st.scr().Pixel(px, py), 0) << what << " at " << px << "," << py;
+      }
+}
+
+std::string ScreenText(Station& st) {
+  std::string all;
+  for (int r = 1; r <= Screen::kRows; ++r) all += st.scr().RowText(r);
+  return all;
+}
+
+TEST(MapLabels, ALaterSymbolMovesTheLabelItLandsOnAndStaysWhole) {
+  Plot p;
+  // K3BBB's car stands on the cells right of and above K3AAA's disc, where
+  // its call went
+  p.st.t.PList[1] = Rec("K3AAA", "231000", '@', "231000", "3900.00N", "07600.00W", 'o');
+  p.st.t.PList[2] = Rec("K3BBB", "231000", '@', "231000", "3905.76N", "07545.60W", '>');
+  p.st.t.PCount = 2;
+  PlotAllStations(p.st);
+  const double xa = LonToX(p.st.view, 76.0f), xb = LonToX(p.st.view, 75.76f);
+  ExpectLabelsReadable(p.st, "two stations");
+  ExpectSymbolWhole(p.st, 'o', xa, LatToY(p.st.view, 39.0f), "K3AAA");
+  ExpectSymbolWhole(p.st, '>', xb, LatToY(p.st.view, Sng(39 + 5.76 / 60)), "K3BBB");
+  const std::string all = ScreenText(p.st);
+  EXPECT_NE(all.find("K3AAA"), std::string::npos);  // moved to another side, not lost
+  EXPECT_NE(all.find("K3BBB"), std::string::npos);
+  EXPECT_EQ(p.st.scr().RowText(12).substr(42, 5), "     ");  // where K3AAA first stood
+}
+
+TEST(MapLabels, ALabelWithNoOtherRoomIsLeftOutUnderASymbolUnlessItIsTheOwn) {
+  for (bool own : {false, true}) {
+    Plot p;
+    // six stations on one point fill its six spots; the first one's call
+    // stands right of the point, and a seventh station's car lands on it
+    const size_t first = own ? 0 : 1;
+    for (size_t i = 0; i < 6; ++i)
+      p.st.t.PList[first + i] =
+          Rec("K3S0" + std::to_string(i), "231000", '@', "231000", "3900.00N", "07600.00W", 'o');
+    p.st.t.PList[first + 6] = Rec("K3CAR", "231000", '@', "231000", "3905.76N", "07545.60W", '>');
+    p.st.t.PCount = static_cast<int>(first + 6);
+    if (!own) p.st.t.PList[0].clear();
+    PlotAllStations(p.st);
+    const std::string what = own ? "own" : "other";
+    ExpectLabelsReadable(p.st, what);
+    ExpectSymbolWhole(p.st, '>', LonToX(p.st.view, 75.76f), LatToY(p.st.view, Sng(39 + 5.76 / 60)), what);
+    const std::string all = ScreenText(p.st);
+    // the own call always stands, taking a spot from another
+    EXPECT_EQ(all.find("K3S00") != std::string::npos, own) << what;
+    int shown = 0;
+    for (int i = 1; i < 6; ++i) shown += all.find("K3S0" + std::to_string(i)) != std::string::npos;
+    EXPECT_EQ(shown, own ? 4 : 5) << what;
+  }
+}
+
 TEST(MapPlot, TheSelectionDecidesWhichStationsAreDrawn) {
   struct Case {
     bool all;

@@ -374,9 +374,11 @@ TEST(MsgToday, StoredShownAndAcknowledgedInTheirForm) {
       {":WU2Z     :Testing{003", "K1ABC    :Testing{003", "Fm K1ABC    :Testing", ":K1ABC    :ack003\r"},
       {":WU2Z     :Hi{A1b2C", "K1ABC    :Hi{A1b2C", "Fm K1ABC    :Hi", ":K1ABC    :ackA1b2C\r"},
       {":WU2Z     :Hi{7  ", "K1ABC    :Hi{7", "Fm K1ABC    :Hi", ":K1ABC    :ack7\r"},
-      // six characters are no identifier: the text keeps them, the answer has none
-      {":WU2Z     :Hi{123456", "K1ABC    :Hi{123456", "Fm K1ABC    :Hi{123456", ":K1ABC    :ack\r"},
-      {":WU2Z     :no identifier", "K1ABC    :no identifier", "Fm K1ABC    :no identifier", ":K1ABC    :ack\r"},
+      // six characters are no identifier: the text keeps them, and without
+      // an identifier there is nothing to acknowledge
+      {":WU2Z     :Hi{123456", "K1ABC    :Hi{123456", "Fm K1ABC    :Hi{123456", ""},
+      {":WU2Z     :no identifier", "K1ABC    :no identifier", "Fm K1ABC    :no identifier", ""},
+      {":WU2Z     :empty{", "K1ABC    :empty{", "Fm K1ABC    :empty{", ""},
       {":wu2z     :small letters{1", "K1ABC    :small letters{1", "Fm K1ABC    :small letters", ":K1ABC    :ack1\r"},
       // the old form, as it always was
       {"WU2Z     :Old form{3", "K1ABC    :Old form{3", "Fm K1ABC    :Old form", "K1ABC    :ack3\r"},
@@ -392,6 +394,14 @@ TEST(MsgToday, StoredShownAndAcknowledgedInTheirForm) {
     EXPECT_EQ(s.tnc->TakeSent(), c.ack) << c.info;
     EXPECT_EQ(s.Label(), "Msg:") << c.info;
   }
+  // nor is its repeat answered, now or later
+  RxStation s;
+  s.Hear("K2NOID>APZ001::N0CALL   :no id here");
+  s.Hear("K2NOID>APZ001::N0CALL   :no id here");
+  EXPECT_EQ(s.st.t.MsgInCount, 1);
+  EXPECT_EQ(s.Label(), "DUPE[1] K2NOID>APZ001::N0CALL   :no id here");
+  EXPECT_EQ(s.tnc->TakeSent(), "");
+  EXPECT_EQ(s.st.core.PendingAck, "");
 }
 
 TEST(MsgToday, AcknowledgementsPaddedAndRepeatedInTodaysForm) {
@@ -422,14 +432,16 @@ TEST(MsgToday, AckRejAndTheReplyThatAcknowledges) {
     const char* info;
     const char* marked;  // our message to K1ABC afterwards
     int stored;          // messages kept from the line
+    const char* answer;  // what is sent back ("" after an answer, which is not answered)
   };
   const Case cases[] = {
-      {":KB2ICI-14:ack003", "K1ABC    *ACK* ng{003", 0},
-      {":KB2ICI-14:rej003", "K1ABC    *REJ* ng{003", 0},
-      {":KB2ICI-14:ack3", "K1ABC    :Testing{003", 0},  // another identifier
-      {":KB2ICI-14:See you{07}003", "K1ABC    *ACK* ng{003", 1},
-      {":KB2ICI-14:See you{07}", "K1ABC    :Testing{003", 1},
-      {":KB2ICI-14:See you{07}0034567", "K1ABC    :Testing{003", 1},  // no identifier: the text as it came
+      {":KB2ICI-14:ack003", "K1ABC    *ACK* ng{003", 0, ""},
+      {":KB2ICI-14:rej003", "K1ABC    *REJ* ng{003", 0, ""},
+      {":KB2ICI-14:ack3", "K1ABC    :Testing{003", 0, ""},  // another identifier
+      {":KB2ICI-14:See you{07}003", "K1ABC    *ACK* ng{003", 1, ":K1ABC    :ack07"},
+      {":KB2ICI-14:See you{07}", "K1ABC    :Testing{003", 1, ":K1ABC    :ack07"},
+      // no identifier: the text as it came, and nothing to acknowledge
+      {":KB2ICI-14:See you{07}0034567", "K1ABC    :Testing{003", 1, ""},
   };
   for (const auto& c : cases) {
     RxStation s;
@@ -440,10 +452,10 @@ TEST(MsgToday, AckRejAndTheReplyThatAcknowledges) {
     EXPECT_EQ(s.st.t.MsgOutList[1], c.marked) << c.info;
     EXPECT_EQ(s.st.t.MsgInCount, c.stored) << c.info;
     const std::string sent = s.tnc->TakeSent();
-    if (c.stored == 0) {
-      EXPECT_EQ(sent, "") << c.info;  // an answer is not answered
+    if (*c.answer) {
+      EXPECT_NE(sent.find(std::string(c.answer) + "\r"), std::string::npos) << c.info << sent;
     } else {
-      EXPECT_NE(sent.find(":K1ABC    :ack"), std::string::npos) << c.info;
+      EXPECT_EQ(sent, "") << c.info;
     }
   }
   // the reply is the message 07; its repeats are the same message, whatever they acknowledge

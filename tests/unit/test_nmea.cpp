@@ -52,6 +52,8 @@ TEST(NmeaBurst, OwnRecordColumnForColumn) {
        "N0CALL    231000 z231235/4807.03N/01131.00E-NUL/NUL/RMC Fix"},
       {"GLL takes the own time tag", Nmea("GPGLL,4916.45,N,12311.12,W,225444,A") + Filler() + Filler(),
        "N0CALL    231000 z231000/4916.45N/12311.12W-GLL/NUL/Last NMEA fix"},
+      {"the pole and the date line are on the globe", Nmea("GPGLL,9000.00,S,18000.00,E,225444,A") + Filler() + Filler(),
+       "N0CALL    231000 z231000/9000.00S/18000.00E-GLL/NUL/Last NMEA fix"},
       {"GLL of a LORAN", Bare("LCGLL,4916.45,N,12311.12,W") + Filler() + Filler(),
        "N0CALL    231000 z231000/4916.45N/12311.12W-GLL/NUL/Last LORAN fix"},
       {"a GGA of PACCOMM length", Bare("GPGGA,123519,4807.038,N,01131.000,E") + Filler() + Filler(),
@@ -89,6 +91,11 @@ TEST(NmeaBurst, SentencesThatMustNotMoveTheStation) {
       {"lower-case hemisphere", Nmea("GPGGA,123519,4807.038,n,01131.000,e,1,08,0.9,545.4,M,46.9,M,,")},
       {"non-numeric latitude", Nmea("GPGGA,123519,48O7.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")},
       {"latitude too wide", Nmea("GPGGA,123519,48071.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")},
+      {"latitude over 90", Nmea("GPGGA,170018.00,9500.0000,N,07631.75,W,1,09,0.9,45.4,M,-33.9,M,,")},
+      {"latitude just past the pole", Nmea("GPGGA,123519,9000.01,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")},
+      {"longitude over 180", Nmea("GPGGA,123519,4807.038,N,19000.0000,W,1,08,0.9,545.4,M,46.9,M,,")},
+      {"minutes of 60", Nmea("GPRMC,123519,A,4860.000,N,01131.000,E,022.4,084.4,230394,003.1,W")},
+      {"longitude minutes of 60", Nmea("GPGLL,4916.45,N,12360.00,W,225444,A")},
       {"RMC status V", Nmea("GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")},
       {"GLL status V", Nmea("GPGLL,4916.45,N,12311.12,W,225444,V")},
       {"a receiver with nothing yet", Nmea("GPRMC,,V,,,,,,,,,,N")},
@@ -102,6 +109,9 @@ TEST(NmeaBurst, SentencesThatMustNotMoveTheStation) {
   InstStation s;
   s.Burst(Nmea("GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + Filler());
   EXPECT_EQ(s.st.scr().RowText(1).substr(16, 34), " BAD NMEA L/L: /N/01131.00E       ");
+  InstStation off;
+  off.Burst(Nmea("GPGGA,170018.00,9500.0000,N,19000.0000,W,1,09,0.9,45.4,M,-33.9,M,,") + Filler());
+  EXPECT_EQ(off.st.scr().RowText(1).substr(16, 34), " BAD NMEA L/L: /9500.00N/19000.00W");
 }
 
 TEST(NmeaBurst, AltitudeOnlyForFlyingSymbols) {

@@ -1,10 +1,16 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/basic.h"
 #include "core/errortrap.h"
+#include "platform/serial.h"
 #include "rx_support.h"
 #include "support.h"
 #include "tnc/tnc.h"
@@ -13,6 +19,47 @@ namespace trov {
 namespace {
 
 using testing::TestStation;
+
+// A TCP link the other end refuses is a failed connection, whether the
+// station was reading or writing when it learned so, not a failed write.
+TEST(PortLink, ARefusedConnectionIsSaidToBeOne) {
+  // bound but not listening: every connection to it is refused
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const std::string target = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  for (bool writing : {false, true}) {
+    SCOPED_TRACE(writing ? "writing" : "reading");
+    TestStation s;
+    std::vector<std::string> said;
+    s.st.tncPort.Configure(
+        &s.pf,
+        [&](const std::string&, int baud, size_t cap, std::string* e) -> std::shared_ptr<SerialPort> {
+          return OpenSerialSpec(target, baud, cap, s.pf.clock(), e);
+        },
+        [&](int code, const std::string& detail) {
+          if (code == 57) said.push_back(detail);
+        });
+    ASSERT_TRUE(s.st.tncPort.Open("COM1:", 9600, 1024));
+    s.st.tncPort.Write("MYCALL N0CALL\r");  // held until the connection stands
+    for (int i = 0; i < 1000 && said.empty(); ++i) {
+      if (writing) {
+        s.st.tncPort.Write("x");
+      } else {
+        s.st.tncPort.Waiting();
+      }
+      if (said.empty()) usleep(2000);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "COM1: connect failed: Connection refused");
+  }
+  close(fd);
+}
 
 TEST(PortLink, AFailedPortIsReportedAndOpenedAgainLater) {
   TestStation s;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/basic.h"
+#include "files/backup.h"
+#include "platform/files.h"
 #include "receive/report.h"
 #include "rx_support.h"
 #include "tnc/tnc.h"
@@ -374,6 +376,35 @@ TEST(RxIntake, StatusRowShowsLabelAndLine) {
   s.st.lists.Hooked = true;
   s.Hear("K3XYZ>TEST:another one");
   EXPECT_EQ(RTrim(s.st.scr().RowText(25)), "To?:W3ABC>TEST:hello there");
+}
+
+// A line feed or Ctrl-Z inside a packet is kept as "^J" / "^Z": stored raw it
+// split the record in a backup, or ended the file there, and every later
+// record was lost or garbled on the reload.
+TEST(RxIntake, LineBreakBytesInAPacketNeverReachTheTables) {
+  RxStation s;
+  s.tnc->Feed("K1AAA>APZ001:!3903.50N/07631.75W-first\r"
+              "K1LF>APZ001:!3903.60N/07631.75W-line\nfeed\r"
+              "K1EOF>APZ001:>status \x1a end\r"
+              "K1CCC>APZ001:!3903.70N/07631.75W-third\r"
+              "K1MSG>APZ001::N0CALL   :hello\nthere\x1a{1\r");
+  ProcessTncInput(s.st);
+  EXPECT_NE(s.P("K1LF").find("-line^Jfeed"), std::string::npos) << s.P("K1LF");
+  EXPECT_NE(s.L("K1EOF").find("status ^Z end"), std::string::npos) << s.L("K1EOF");
+  const std::vector<std::string> saved = BackupLines(s.st);
+  std::string file;
+  for (const auto& l : saved) {
+    EXPECT_EQ(l.find_first_of("\r\n\x1a"), std::string::npos) << l;
+    file += l + "\r\n";
+  }
+  EXPECT_NE(file.find("hello^Jthere^Z"), std::string::npos);
+  RxStation back;
+  const BackupReadResult r = ApplyBackup(back.st, SplitLines(file), false);
+  EXPECT_FALSE(r.refused);
+  EXPECT_FALSE(r.truncated);
+  EXPECT_EQ(r.skipped, 0);
+  EXPECT_EQ(BackupLines(back.st), saved);
+  EXPECT_NE(back.P("K1CCC"), "");
 }
 
 }  // namespace

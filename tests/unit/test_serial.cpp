@@ -135,6 +135,12 @@ TEST(Serial, TerminalDeviceThroughTermios) {
   ASSERT_EQ(poll(&p, 1, 2000), 1);
   EXPECT_EQ(std::string(buf, static_cast<size_t>(read(master, buf, sizeof buf))), "conv\r");
   EXPECT_FALSE(OpenSerialSpec("/nonexistent/ttyX", 9600, 8, clock, &error));
+  // a rate the line cannot run at is refused with the reason, not run at another
+  for (int bad : {96000, 0, -1}) {
+    error.clear();
+    EXPECT_FALSE(OpenSerialSpec(slave, bad, 8, clock, &error)) << bad;
+    EXPECT_EQ(error, slave + ": baud rate " + std::to_string(bad) + " cannot be set (300 to 115200)");
+  }
   close(master);
 }
 

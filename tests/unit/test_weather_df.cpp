@@ -116,10 +116,21 @@ TEST(WxEntry, ManualReportIntoTheOwnRecordAndStatus) {
   EXPECT_NEAR(s.st.tx.PositNextTime, s.st.Clock(), 0.01);
   EXPECT_EQ(s.st.scr().RowText(1).substr(16, 34), " N0CALL   270:15 MPH  -5" + kDeg + "F Dp 028" + kDeg);
 
+  // nothing more to say keeps the beacon text
   InstStation t;
+  const std::string beacon = t.st.t.LatestList[0];
   ASSERT_TRUE(RunAction(t.st, "wx-enter", "90|5|-12||||"));
   EXPECT_EQ(Mid(t.Own(), 44), "_090/005/T-12/WX rept");
-  EXPECT_EQ(RTrim(t.st.t.LatestList[0]), "N0CALL    231000 @231000/");
+  EXPECT_EQ(t.st.t.LatestList[0], beacon);
+}
+
+TEST(WxEntry, WhatIsNotANumberInRangeIsAskedAgain) {
+  // each refused answer is followed by the one that stands
+  InstStation s;
+  ASSERT_TRUE(RunAction(s.st, "wx-enter",
+                        "abc|361|270|1000|15|-500|12.5|-5|xyz|-100|28|100|3|1000|132|Sunny"));
+  EXPECT_EQ(Mid(s.Own(), 44), "_270/015/T -5/D028/B132/R03/WX rept");
+  EXPECT_EQ(Mid(RTrim(s.st.t.LatestList[0]), 18), "@231000/Sunny");
 }
 
 TEST(WxReadout, WindRainDewPointAndWeatherServiceReports) {
