@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstring>
 
 namespace trov {
 
 namespace {
+// Four floats at a time (the compilers' vector extension): the correlations
+// and the sequence search are most of the receiver's work.
+typedef float V4 __attribute__((vector_size(16)));
+V4 Load(const float* p) {
+  V4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+float Sum(V4 v) { return v[0] + v[1] + v[2] + v[3]; }
+// N rounded up to whole vectors.
+size_t Whole(size_t n) { return (n + 3) / 4 * 4; }
+
 constexpr double kPi = 3.14159265358979323846;
 // The demodulators work at about this rate: a fifth of the cost at 48 kHz,
 // and still ten samples to a bit.
@@ -93,31 +106,46 @@ struct Rotator {
 };
 
 struct Bank {
-  std::vector<float> w;
+  size_t taps = 0;       // the window's length
+  std::vector<float> w;  // the window, whole vectors
   float m = 0, s = 0;  // tone magnitudes now
 };
 
 // Deciding a bit from the bits around it as well: the tone's phase runs on
 // from bit to bit, so the likeliest of all the tone sequences over a few
 // bits, each correlated whole, beats a decision on one bit alone.
-constexpr int kSequenceBits = 7;
-static_assert(kSequenceBits % 2 == 1, "the bit decided is the middle one");
 // The sequence detectors: the window whose bit clock they follow, and the
 // level of the space tone against the mark they expect.
 struct SequenceSpec {
   int bank;
   float spaceLevel;
+  float clockWeight;  // space weight of the window whose transitions set the clock
+  int bits;           // the bits of a sequence: 7 or 9
+  int clockSteep;     // how the clock trusts a transition by its steepness (see Demod)
 };
-constexpr SequenceSpec kSequences[] = {{2, 1.0f}, {2, 0.7f}};
+// Two for flat audio, two for de-emphasised (its space tone 5 dB down), each
+// pair on the clocks of two windows: in heavy noise the bit clock decides as
+// much as the detector, and two clocks rarely slip on the same bit. Nine
+// bits pull more out of heavy noise; one of seven keeps the flat clean case
+// safe where the longer window suffers more from a clock that is off. The
+// clocks of the second pair distrust gentle transitions more.
+constexpr SequenceSpec kSequences[] = {
+    {2, 1.0f, 1.0f, 7, 1}, {2, 0.55f, 1.43f, 9, 1}, {1, 0.55f, 1.2f, 9, 2}, {1, 1.0f, 1.0f, 9, 2}};
 
 struct Demod {
   const Bank* bank;
   float g;
   float spaceLevel = 0;  // a sequence detector when above 0
+  int sequenceBits = 0;
   std::vector<double> centres;  // of the last bits, in work samples
   float prev = 0;
   double phase = 0;  // in bits; a sample is taken where it passes 1
   float quality = 0;
+  // A transition that noise made crosses zero gently: with CLOCKSTEEP 1 the
+  // pull of one less steep than the usual (SLOPE) is cut in proportion,
+  // with 2 by the square; 0 pulls by every transition alike.
+  int clockSteep = 0;
+  float slope = 0;
   bool locked = false;
   int quiet = 0;  // bits since the last transition
   HdlcReceiver hdlc;
@@ -143,10 +171,16 @@ struct AfskReceiver::Impl {
   std::vector<HdlcFrame> found;
   // the filtered input at the work rate, for the sequence detectors
   static constexpr size_t kRawLen = 256;
-  float raw[kRawLen] = {};
+  float raw[2 * kRawLen] = {};  // doubled, so that a bit's samples read straight
   long long nWork = 0;
-  float toneRe[2][32], toneIm[2][32];  // e^-jwk for space (0) and mark (1)
+  // e^-jwk for space (0) and mark (1), over as many samples as RAW holds
+  float toneRe[2][kRawLen], toneIm[2][kRawLen];
+  static constexpr int kMaxBitSamples = 31;
   double omega[2];
+  float advRe[2], advIm[2];  // e^-jwT, the phase a tone runs on over one bit
+  // e^-jwf for fractions f of a sample, in 64ths
+  static constexpr int kFractions = 64;
+  float fracRe[2][kFractions + 1], fracIm[2][kFractions + 1];
 
   Impl(double rate, bool repair)
       : decim(std::max(1, static_cast<int>(std::floor(rate / kWorkRate)))),
@@ -171,33 +205,52 @@ struct AfskReceiver::Impl {
     } else {
       lowpass = {1.0f};
     }
+    lowpass.insert(lowpass.begin(), Whole(lowpass.size()) - lowpass.size(), 0.0f);
     inLen = lowpass.size();
     in.assign(2 * inLen, 0);
     size_t longest = 0;
     for (const auto& b : kBanks) {
       Bank bank;
       size_t n = std::max<size_t>(2, static_cast<size_t>(std::lround(b.bits * work / kBaud)));
-      bank.w.resize(n);
+      bank.taps = n;
+      // zeros in front, over the oldest samples, fill it to whole vectors
+      bank.w.assign(Whole(n), 0.0f);
+      float* w = bank.w.data() + (bank.w.size() - n);
       for (size_t k = 0; k < n; ++k)
-        bank.w[k] = b.shape ? static_cast<float>(0.5 - 0.5 * std::cos(2 * kPi * (k + 0.5) / n)) : 1.0f;
+        w[k] = b.shape ? static_cast<float>(0.5 - 0.5 * std::cos(2 * kPi * (k + 0.5) / n)) : 1.0f;
       float total = std::accumulate(bank.w.begin(), bank.w.end(), 0.0f);
       for (auto& v : bank.w) v /= total;
-      longest = std::max(longest, n);
+      longest = std::max(longest, bank.w.size());
       banks.push_back(std::move(bank));
     }
     zLen = longest;
     for (auto* z : {&mr, &mi, &sr, &si}) z->assign(2 * zLen, 0);
     demods.reserve(std::size(kBanks) * std::size(kSpaceWeights));
     for (const auto& b : banks)
-      for (float w : kSpaceWeights) demods.emplace_back(&b, w, repair);
+      // Of these only the flat ones mend: every demodulator that tries mends
+      // on a broken frame is one more chance for a wrong mend to pass the
+      // check, and the weighted ones found almost nothing by mending that
+      // the others did not.
+      for (float w : kSpaceWeights) demods.emplace_back(&b, w, repair && w == 1.0f);
     for (const auto& q : kSequences) {
-      demods.emplace_back(&banks[static_cast<size_t>(q.bank)], 1.0f / q.spaceLevel, repair);
+      demods.emplace_back(&banks[static_cast<size_t>(q.bank)], q.clockWeight, repair);
       demods.back().spaceLevel = q.spaceLevel;
+      demods.back().hdlc.SetMendTwo(repair);
+      demods.back().sequenceBits = q.bits;
+      demods.back().clockSteep = q.clockSteep;
     }
     omega[0] = 2 * kPi * kSpaceHz / work;
     omega[1] = 2 * kPi * kMarkHz / work;
+    for (int t = 0; t < 2; ++t) {
+      advRe[t] = static_cast<float>(std::cos(omega[t] * work / kBaud));
+      advIm[t] = static_cast<float>(-std::sin(omega[t] * work / kBaud));
+      for (int f = 0; f <= kFractions; ++f) {
+        fracRe[t][f] = static_cast<float>(std::cos(omega[t] * f / kFractions));
+        fracIm[t][f] = static_cast<float>(-std::sin(omega[t] * f / kFractions));
+      }
+    }
     for (int t = 0; t < 2; ++t)
-      for (int k = 0; k < 32; ++k) {
+      for (size_t k = 0; k < kRawLen; ++k) {
         toneRe[t][k] = static_cast<float>(std::cos(omega[t] * k));
         toneIm[t][k] = static_cast<float>(-std::sin(omega[t] * k));
       }
@@ -206,61 +259,108 @@ struct AfskReceiver::Impl {
   // The level of the bit centred at C (in work samples) from the likeliest
   // tone sequence over the bits around it; false when the samples are not
   // all there yet.
+  template <int kSequenceBits>
   bool Sequence(double c, float spaceLevel, int* level, float* sure) const {
+    static_assert(kSequenceBits % 2 == 1, "the bit decided is the middle one");
     const double T = work / kBaud;
     const double half = kSequenceBits / 2.0;
+    // bit j runs from c + (j - half) T; its samples start at the next whole one
+    const double edge0 = c - half * T;
     long long bound[kSequenceBits + 1];
-    for (int j = 0; j <= kSequenceBits; ++j) bound[j] = std::llround(c + (j - half) * T);
+    for (int j = 0; j <= kSequenceBits; ++j) bound[j] = static_cast<long long>(std::ceil(edge0 + j * T));
     if (bound[0] < 0 || bound[kSequenceBits] > nWork || nWork - bound[0] >= static_cast<long long>(kRawLen))
       return false;
-    // each bit's correlation with each tone, phase counted from the bit's start
+    // each bit's correlation with each tone, its phase counted from the bit's
+    // true start, a fraction of a sample before its first sample: the tone
+    // at sample n of bit j is e^-jw(n - edge0 - jT)
     float pr[kSequenceBits][2], pi[kSequenceBits][2];
     int len[kSequenceBits];
-    for (int j = 0; j < kSequenceBits; ++j) {
-      len[j] = static_cast<int>(std::min<long long>(31, bound[j + 1] - bound[j]));
-      for (int t = 0; t < 2; ++t) {
+    const double late0 = static_cast<double>(bound[0]) - edge0;
+    for (int t = 0; t < 2; ++t) {
+      const float amp = t ? 1.0f : spaceLevel;
+      // e^-jw(bound0 - edge0), then on by e^-jw(bound_j - bound_0) and back by e^jwjT
+      const auto at = static_cast<size_t>(std::lround(late0 * kFractions));
+      const float sr0 = fracRe[t][at] * amp, si0 = fracIm[t][at] * amp;
+      float br = 1, bi = 0;  // e^jwjT
+      for (int j = 0; j < kSequenceBits; ++j) {
+        len[j] = static_cast<int>(std::min<long long>(kMaxBitSamples, bound[j + 1] - bound[j]));
+        const float* x = raw + (bound[j] % static_cast<long long>(kRawLen));
         float a = 0, b = 0;
         for (int k = 0; k < len[j]; ++k) {
-          const float x = raw[static_cast<size_t>(bound[j] + k) % kRawLen];
-          a += x * toneRe[t][k];
-          b += x * toneIm[t][k];
+          a += x[k] * toneRe[t][k];
+          b += x[k] * toneIm[t][k];
         }
-        const float amp = t ? 1.0f : spaceLevel;
-        pr[j][t] = a * amp;
-        pi[j][t] = b * amp;
+        const size_t off = static_cast<size_t>(bound[j] - bound[0]);
+        // the bit's phase factor: s0 * tone(off) * e^jwjT
+        const float fr0 = sr0 * toneRe[t][off] - si0 * toneIm[t][off];
+        const float fi0 = sr0 * toneIm[t][off] + si0 * toneRe[t][off];
+        const float fr = fr0 * br - fi0 * bi, fi = fr0 * bi + fi0 * br;
+        pr[j][t] = a * fr - b * fi;
+        pi[j][t] = a * fi + b * fr;
+        const float nr = br * advRe[t] + bi * advIm[t];  // times e^+jwT
+        bi = bi * advRe[t] - br * advIm[t];
+        br = nr;
       }
     }
     // every tone sequence, grown a bit at a time so that sequences sharing
     // their start share its sums; bit j of the index is the tone of bit j
-    constexpr int kAll = 1 << kSequenceBits;
-    float cr[kAll], ci[kAll], rr[kAll], ri[kAll], energy[kAll];
-    cr[0] = ci[0] = ri[0] = energy[0] = 0;
-    rr[0] = 1;
+    // (a mark goes into q + n, a space stays in place)
+    constexpr int kAll = 1 << kSequenceBits, kV = kAll / 4;
+    V4 cr[kV], ci[kV], rr[kV], ri[kV], energy[kV];
+    cr[0] = ci[0] = ri[0] = energy[0] = V4{};
+    rr[0] = V4{1, 0, 0, 0};
+    const float e0Level = spaceLevel * spaceLevel;
     for (int j = 0; j < kSequenceBits; ++j) {
       const int n = 1 << j;
-      const float e0 = static_cast<float>(len[j]) * spaceLevel * spaceLevel, e1 = static_cast<float>(len[j]);
-      for (int q = 0; q < n; ++q) {
-        // the same start, then the mark (into q + n) or the space (in place)
-        for (int t = 1; t >= 0; --t) {
-          const int to = q + t * n;
-          const float r0 = rr[q], i0 = ri[q];
-          const float er = toneRe[t][len[j]], ei = toneIm[t][len[j]];
-          cr[to] = cr[q] + pr[j][t] * r0 - pi[j][t] * i0;
-          ci[to] = ci[q] + pr[j][t] * i0 + pi[j][t] * r0;
-          energy[to] = energy[q] + (t ? e1 : e0);
+      const float e0 = static_cast<float>(len[j]) * e0Level, e1 = static_cast<float>(len[j]);
+      const float mr = pr[j][1], mi = pi[j][1], sr = pr[j][0], si = pi[j][0];
+      if (n < 4) {  // the first two bits, inside the first vector
+        for (int q = 0; q < n; ++q) {
+          const float r0 = rr[0][q], i0 = ri[0][q];
+          cr[0][q + n] = cr[0][q] + mr * r0 - mi * i0;
+          ci[0][q + n] = ci[0][q] + mr * i0 + mi * r0;
+          energy[0][q + n] = energy[0][q] + e1;
           // the phase runs on across the bits of the sequence
-          rr[to] = r0 * er - i0 * ei;
-          ri[to] = r0 * ei + i0 * er;
+          rr[0][q + n] = r0 * advRe[1] - i0 * advIm[1];
+          ri[0][q + n] = r0 * advIm[1] + i0 * advRe[1];
+          cr[0][q] += sr * r0 - si * i0;
+          ci[0][q] += sr * i0 + si * r0;
+          energy[0][q] += e0;
+          rr[0][q] = r0 * advRe[0] - i0 * advIm[0];
+          ri[0][q] = r0 * advIm[0] + i0 * advRe[0];
         }
+        continue;
+      }
+      const int nv = n / 4;
+      for (int q = 0; q < nv; ++q) {
+        const V4 r0 = rr[q], i0 = ri[q];
+        cr[q + nv] = cr[q] + mr * r0 - mi * i0;
+        ci[q + nv] = ci[q] + mr * i0 + mi * r0;
+        energy[q + nv] = energy[q] + e1;
+        rr[q + nv] = r0 * advRe[1] - i0 * advIm[1];
+        ri[q + nv] = r0 * advIm[1] + i0 * advRe[1];
+        cr[q] += sr * r0 - si * i0;
+        ci[q] += sr * i0 + si * r0;
+        energy[q] += e0;
+        rr[q] = r0 * advRe[0] - i0 * advIm[0];
+        ri[q] = r0 * advIm[0] + i0 * advRe[0];
       }
     }
-    float best[2] = {0, 0};
-    for (int h = 0; h < kAll; ++h) {
-      // a sequence of more of the louder tone must not win by its loudness alone
-      const float m = (cr[h] * cr[h] + ci[h] * ci[h]) / energy[h];
-      const int mid = (h >> (kSequenceBits / 2)) & 1;
-      best[mid] = std::max(best[mid], m);
-    }
+    // a sequence of more of the louder tone must not win by its loudness
+    // alone; the middle bit is bit kSequenceBits / 2 of the index
+    constexpr int kMidV = (1 << (kSequenceBits / 2)) / 4;
+    static_assert(kMidV >= 1, "the middle bit's halves fill whole vectors");
+    V4 most[2] = {};
+    for (int h0 = 0; h0 < kV; h0 += 2 * kMidV)
+      for (int mid = 0; mid < 2; ++mid)
+        for (int k = 0; k < kMidV; ++k) {
+          const int h = h0 + mid * kMidV + k;
+          const V4 m = (cr[h] * cr[h] + ci[h] * ci[h]) / energy[h];
+          for (int u = 0; u < 4; ++u) most[mid][u] = std::max(most[mid][u], m[u]);
+        }
+    float best[2];
+    for (int mid = 0; mid < 2; ++mid)
+      best[mid] = std::max(std::max(most[mid][0], most[mid][1]), std::max(most[mid][2], most[mid][3]));
     const float a = std::sqrt(best[1]), b = std::sqrt(best[0]);
     *level = a > b;
     *sure = std::fabs(a - b) / (a + b + 1e-12f);
@@ -269,7 +369,7 @@ struct AfskReceiver::Impl {
 
   // One sample at the work rate.
   void Work(float x, std::vector<ReceivedFrame>* out, long long at, AfskReceiver& r) {
-    raw[static_cast<size_t>(nWork) % kRawLen] = x;
+    raw[static_cast<size_t>(nWork) % kRawLen] = raw[static_cast<size_t>(nWork) % kRawLen + kRawLen] = x;
     ++nWork;
     auto put = [&](std::vector<float>& z, float v) { z[zPos] = z[zPos + zLen] = v; };
     put(mr, static_cast<float>(x * mark.re));
@@ -283,16 +383,17 @@ struct AfskReceiver::Impl {
     for (auto& b : banks) {
       const size_t n = b.w.size();
       const size_t start = zPos + zLen - n;
-      float a = 0, c = 0, e = 0, f = 0;
-      for (size_t k = 0; k < n; ++k) {
-        const float w = b.w[k];
-        a += w * mr[start + k];
-        c += w * mi[start + k];
-        e += w * sr[start + k];
-        f += w * si[start + k];
+      V4 a = {}, c = {}, e = {}, f = {};
+      for (size_t k = 0; k < n; k += 4) {
+        const V4 w = Load(&b.w[k]);
+        a += w * Load(&mr[start + k]);
+        c += w * Load(&mi[start + k]);
+        e += w * Load(&sr[start + k]);
+        f += w * Load(&si[start + k]);
       }
-      b.m = std::sqrt(a * a + c * c);
-      b.s = std::sqrt(e * e + f * f);
+      const float ar = Sum(a), ai = Sum(c), sr0 = Sum(e), si0 = Sum(f);
+      b.m = std::sqrt(ar * ar + ai * ai);
+      b.s = std::sqrt(sr0 * sr0 + si0 * si0);
     }
     for (size_t i = 0; i < demods.size(); ++i) {
       Demod& d = demods[i];
@@ -305,7 +406,15 @@ struct AfskReceiver::Impl {
         double crossing = before + frac * step;
         if (crossing >= 1) crossing -= 1;
         const double err = crossing - 0.5;
-        d.phase -= err * (d.locked ? kPullLocked : kPullSearching);
+        double pull = d.locked ? kPullLocked : kPullSearching;
+        if (d.clockSteep) {
+          // the step across the crossing against the tones' level
+          const float slope = std::fabs(v - d.prev) / (d.bank->m + d.g * d.bank->s + 1e-9f);
+          const double ratio = std::min(1.0, slope / (d.slope + 1e-9));
+          pull *= d.clockSteep == 2 ? ratio * ratio : ratio;
+          d.slope += 0.05f * (slope - d.slope);
+        }
+        d.phase -= err * pull;
         d.quality += 0.06f * ((std::fabs(err) < 0.2 ? 1.0f : 0.0f) - d.quality);
         if (d.quality > 0.7f) d.locked = true;
         else if (d.quality < 0.5f) d.locked = false;
@@ -324,11 +433,13 @@ struct AfskReceiver::Impl {
         if (d.spaceLevel > 0) {
           // the bit centre in the input, behind the window's own delay; the
           // bit decided is the middle one of those seen
-          const double c = static_cast<double>(nWork - 1) - back - (static_cast<double>(d.bank->w.size()) - 1) / 2;
+          const double c = static_cast<double>(nWork - 1) - back - (static_cast<double>(d.bank->taps) - 1) / 2;
           d.centres.push_back(c);
-          if (d.centres.size() > kSequenceBits) d.centres.erase(d.centres.begin());
-          have = d.centres.size() == kSequenceBits &&
-                 Sequence(d.centres[kSequenceBits / 2], d.spaceLevel, &level, &sure);
+          const auto bits = static_cast<size_t>(d.sequenceBits);
+          if (d.centres.size() > bits) d.centres.erase(d.centres.begin());
+          have = d.centres.size() == bits &&
+                 (bits == 9 ? Sequence<9>(d.centres[bits / 2], d.spaceLevel, &level, &sure)
+                            : Sequence<7>(d.centres[bits / 2], d.spaceLevel, &level, &sure));
         }
         found.clear();
         if (have && d.hdlc.Level(level, &found, sure)) {
@@ -380,9 +491,9 @@ void AfskReceiver::Feed(const float* samples, size_t n, std::vector<ReceivedFram
     m.phaseOfDecim = 0;
     const float* h = m.lowpass.data();
     const float* x = m.in.data() + m.inPos;  // oldest first
-    float y = 0;
-    for (size_t k = 0; k < taps; ++k) y += h[k] * x[k];
-    m.Work(y, out, samples_, *this);
+    V4 y = {};
+    for (size_t k = 0; k < taps; k += 4) y += Load(h + k) * Load(x + k);
+    m.Work(Sum(y), out, samples_, *this);
   }
 }
 

@@ -2,7 +2,7 @@
 // 2200 Hz. The modulator turns frames into samples; the receiver runs
 // several demodulators side by side (tone filters of different widths and
 // mark/space weights, since radios pass audio flat or de-emphasised, and
-// detectors that choose the likeliest tone sequence over seven bits) and
+// detectors that choose the likeliest tone sequence over seven or nine bits) and
 // gives each frame once, however many of them found it.
 #pragma once
 
@@ -52,7 +52,8 @@ struct ReceivedFrame {
 
 class AfskReceiver {
  public:
-  // RATE of the samples it is fed; REPAIR mends frames one wrong bit broke.
+  // RATE of the samples it is fed; REPAIR mends frames one or two wrong
+  // levels broke.
   explicit AfskReceiver(double rate, bool repair = true);
   ~AfskReceiver();
   AfskReceiver(const AfskReceiver&) = delete;

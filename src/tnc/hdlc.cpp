@@ -1,5 +1,7 @@
 #include "tnc/hdlc.h"
 
+#include <algorithm>
+
 namespace trov {
 
 namespace {
@@ -142,6 +144,37 @@ bool HdlcReceiver::Bit(int bit, std::vector<HdlcFrame>* out, float sureness) {
   return false;
 }
 
+bool HdlcReceiver::MendTwo(uint16_t want) {
+  // the least sure levels, each with what turning it does to the check:
+  // level p makes bits p and p + 1 after NRZI; one that would turn a
+  // stuffed zero (or the closing flag) cannot be turned
+  const size_t n = raw_.size();
+  if (n < 2) return false;
+  weakest_.clear();
+  for (size_t p = 0; p + 1 < n; ++p) weakest_.push_back(static_cast<uint32_t>(p));
+  const size_t k = std::min(kPairAmongWeakest, weakest_.size());
+  std::partial_sort(weakest_.begin(), weakest_.begin() + static_cast<long>(k), weakest_.end(),
+                    [&](uint32_t a, uint32_t b) { return sure_[a] < sure_[b]; });
+  weakest_.resize(k);
+  toData_.assign(n, -1);
+  for (size_t i = 0; i < from_.size(); ++i) toData_[from_[i]] = static_cast<int32_t>(i);
+  uint16_t turn[kPairAmongWeakest];
+  bool can[kPairAmongWeakest];
+  for (size_t i = 0; i < k; ++i) {
+    const uint32_t p = weakest_[i];
+    can[i] = toData_[p] >= 0 && toData_[p + 1] >= 0;
+    turn[i] = can[i] ? syndromes_[static_cast<size_t>(toData_[p])] ^ syndromes_[static_cast<size_t>(toData_[p + 1])] : 0;
+  }
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = i + 1; j < k; ++j) {
+      if (!can[i] || !can[j] || (turn[i] ^ turn[j]) != want) continue;
+      for (uint32_t p : {weakest_[i], weakest_[j]})
+        for (uint32_t b : {p, p + 1}) data_[static_cast<size_t>(toData_[b])] ^= 1;
+      return true;
+    }
+  return false;
+}
+
 bool HdlcReceiver::Candidate(std::vector<HdlcFrame>* out) {
   if (!Unstuff(raw_, &data_, &from_)) return false;
   const size_t n = data_.size();
@@ -168,13 +201,19 @@ bool HdlcReceiver::Candidate(std::vector<HdlcFrame>* out) {
     for (size_t i = 0; i + 1 < n && !width; ++i)
       if ((syndromes_[i] ^ syndromes_[i + 1]) == want && from_[i + 1] == from_[i] + 1) at = i, width = 2;
     if (!width && syndromes_[0] == want) at = 0, width = 1;
-    if (!width) return false;
-    // the level turned must be one the demodulator was least sure of
-    const float weak = sure_[from_[at]];
-    size_t weaker = 0;
-    for (float v : sure_) weaker += v < weak;
-    if (weaker >= kMendAmongWeakest) return false;
-    for (int k = 0; k < width; ++k) data_[at + k] ^= 1;
+    if (width) {
+      // the level turned must be one the demodulator was least sure of
+      const float weak = sure_[from_[at]];
+      size_t weaker = 0;
+      for (float v : sure_) weaker += v < weak;
+      if (weaker >= kMendAmongWeakest) width = 0;
+      else
+        for (int k = 0; k < width; ++k) data_[at + k] ^= 1;
+    }
+    if (!width) {
+      if (!mendTwo_ || !MendTwo(want)) return false;
+      f.mendedTwo = true;
+    }
     // a mend that would change the stuffing is not what was on the air
     if (StuffedLength(data_) != raw_.size()) return false;
     f.repaired = true;

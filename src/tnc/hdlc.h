@@ -1,6 +1,6 @@
 // The bit layer of a sound-card modem: the HDLC frame check (CRC-16 as in
 // X.25), flags and bit stuffing, NRZI, and a receiver that finds frames in a
-// stream of bits and mends a frame one wrong bit broke.
+// stream of bits and mends a frame one or two wrong levels broke.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +27,14 @@ void NrziEncode(std::vector<uint8_t>* bits, uint8_t* level);
 // One frame found in the bit stream.
 struct HdlcFrame {
   std::string bytes;     // without the frame check
-  bool repaired = false; // the check passed only after one wrong bit was mended
+  bool repaired = false;  // the check passed only after a mend
+  bool mendedTwo = false; // the mend turned two levels
 };
 
 // Takes line levels one at a time (NRZI is undone here) and gives back every
 // frame whose check passes, mending one that a single wrong bit on the air
-// (or a single wrong data bit) broke when asked to.
+// (or a single wrong data bit) broke when asked to, and one that two wrong
+// levels broke when asked to as well.
 class HdlcReceiver {
  public:
   // Frames shorter than MINBYTES or longer than MAXBYTES (check included)
@@ -49,6 +51,12 @@ class HdlcReceiver {
   // mends that could be tried on a badly broken frame by chance, and such a
   // frame must not be shown.
   static constexpr size_t kMendAmongWeakest = 4;
+  // Two wrong levels are mended only when both are among this many of the
+  // least sure: six pairs to try, each as likely as one lone mend to pass
+  // the check on a frame broken worse.
+  static constexpr size_t kPairAmongWeakest = 4;
+  // Also mend two wrong levels, when mending at all.
+  void SetMendTwo(bool on) { mendTwo_ = on; }
   // Inside what may be a frame: a flag seen and no abort since.
   bool InFrame() const { return inFrame_ && !raw_.empty(); }
   // Candidates between flags that had a frame's length but failed the check.
@@ -56,8 +64,11 @@ class HdlcReceiver {
 
  private:
   bool Candidate(std::vector<HdlcFrame>* out);
+  // Turns two of the least sure levels when that makes the check pass.
+  bool MendTwo(uint16_t want);
 
   bool repair_;
+  bool mendTwo_ = false;
   size_t minBytes_, maxBytes_;
   int lastLevel_ = 0;
   uint8_t shift_ = 0;
@@ -68,6 +79,8 @@ class HdlcReceiver {
   std::vector<uint8_t> data_;  // the same unstuffed (scratch)
   std::vector<uint32_t> from_; // where each came from in raw_
   std::vector<uint16_t> syndromes_;
+  std::vector<uint32_t> weakest_;  // scratch of MendTwo
+  std::vector<int32_t> toData_;
   long badChecks_ = 0;
 };
 

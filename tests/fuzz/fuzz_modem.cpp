@@ -1,5 +1,5 @@
-// Arbitrary bytes as line levels into the HDLC receiver (with and without
-// mending, with the bytes' low bits as sureness), and as frames through the
+// Arbitrary bytes as line levels into the HDLC receiver (without mending,
+// mending one level and two, with the bytes' low bits as sureness), and as frames through the
 // stuffing and back: every frame the receiver gives passes its check, and
 // every frame stuffed, flagged and sent as levels comes back whole.
 #include <cstdint>
@@ -16,14 +16,17 @@ using fuzz::Check;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // the bytes as levels, one bit each
-  for (bool repair : {false, true}) {
+  for (int mend : {0, 1, 2}) {
+    const bool repair = mend > 0;
     HdlcReceiver rx(repair, 3);
+    rx.SetMendTwo(mend == 2);
     std::vector<HdlcFrame> out;
     for (size_t i = 0; i < size * 8; ++i)
       rx.Level((data[i / 8] >> (i % 8)) & 1, &out, static_cast<float>(data[(i * 7) % size] & 0x0F));
     for (const auto& f : out) {
       Check(f.bytes.size() + 2 >= 3, "frame as long as the least");
       Check(repair || !f.repaired, "mended only when asked");
+      Check(mend == 2 || !f.mendedTwo, "two levels mended only when asked");
       UiFrame u;
       if (DecodeUiFrame(f.bytes, &u) == Ax25Result::kOk)
         Check(MonitorLine(u).find_first_of("\r\n") == std::string::npos, "one monitor line");

@@ -63,8 +63,9 @@ std::vector<uint8_t> OnTheAir(const std::string& frame) {
 }
 
 std::vector<HdlcFrame> Receive(const std::vector<uint8_t>& levels, bool repair = true,
-                               const std::vector<float>* sure = nullptr) {
+                               const std::vector<float>* sure = nullptr, bool mendTwo = false) {
   HdlcReceiver rx(repair, 3);
+  rx.SetMendTwo(mendTwo);
   std::vector<HdlcFrame> out;
   for (size_t i = 0; i < levels.size(); ++i) rx.Level(levels[i], &out, sure ? (*sure)[i] : 1.0f);
   return out;
@@ -96,11 +97,27 @@ TEST(HdlcBits, ReceiverFindsMendsAndRefuses) {
   weak[at] = 0.2f;
   EXPECT_TRUE(Receive(one, true, &weak).empty());
 
-  // two wrong levels apart: no single mend fixes it
+  // two wrong levels apart: no single mend fixes it; mending two does, when
+  // both are among the least sure, and not when weaker ones crowd them out
   auto two = one;
-  two[at + 20] ^= 1;
-  sure[at + 20] = 0.1f;
+  two[at + 12] ^= 1;
+  sure[at + 12] = 0.1f;
   EXPECT_TRUE(Receive(two, true, &sure).empty());
+  got = Receive(two, true, &sure, true);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, frame);
+  EXPECT_TRUE(got[0].repaired && got[0].mendedTwo);
+  EXPECT_TRUE(Receive(two, false, &sure, true).empty());
+  auto crowded = sure;
+  for (size_t k : {at + 5, at + 10, at + 15}) crowded[k] = 0.05f;
+  EXPECT_TRUE(Receive(two, true, &crowded, true).empty());
+  // neighbouring wrong levels turn the bits on either side of them
+  auto next = one;
+  next[at + 1] ^= 1;
+  sure[at + 1] = 0.1f;
+  got = Receive(next, true, &sure, true);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, frame);
 
   // seven ones in a row abort the frame; a frame cut off before its closing
   // flag or too short is none
@@ -199,29 +216,42 @@ TEST(Afsk, CarrierDetectFollowsThePacket) {
 
 // The standard set: 100 frames of about 50 bytes of information, sample
 // clock off by up to 0.5 %: clean, every frame; with the noise growing from
-// none to twice the signal's RMS, at least 75 and no frame never sent.
-TEST(Afsk, StandardSetCounts) {
-  for (double rate : {44100.0, 48000.0}) {
-    SCOPED_TRACE(rate);
-    const auto frames = TestFrames(100, 8, 50);
-    TestAudioOptions o;
-    o.rate = rate;
-    o.clockError = 0.005;
-    o.seed = 4;
-    // clean: every frame, flat or de-emphasised
-    for (bool de : {false, true}) {
-      o.deemphasis = de;
-      EXPECT_EQ(Found(MakeTestAudio(frames, o), rate), frames) << (de ? "de-emphasised" : "flat");
-    }
-    o.deemphasis = false;
-    for (int i = 0; i < 100; ++i) o.noisePerFrame.push_back(2.0 * i / 99);
-    auto got = Found(MakeTestAudio(frames, o), rate);
-    int found = 0;
-    for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
-    EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
-    EXPECT_GE(found, 75);
-  }
+// none to twice the signal's RMS, at least the floor (the count this seed
+// gives less a margin; at least 75 everywhere) and no frame never sent. One
+// case a test, so that they run side by side.
+struct StandardSetCase {
+  double rate;
+  bool de;
+  int floor;
+};
+void PrintTo(const StandardSetCase& c, std::ostream* os) {
+  *os << c.rate << (c.de ? " Hz de-emphasised" : " Hz flat") << ", at least " << c.floor;
 }
+class StandardSet : public testing::TestWithParam<StandardSetCase> {};
+
+TEST_P(StandardSet, Counts) {
+  const StandardSetCase& c = GetParam();
+  const auto frames = TestFrames(100, 8, 50);
+  TestAudioOptions o;
+  o.rate = c.rate;
+  o.clockError = 0.005;
+  o.seed = 4;
+  o.deemphasis = c.de;
+  EXPECT_EQ(Found(MakeTestAudio(frames, o), c.rate), frames) << "clean";
+  for (int i = 0; i < 100; ++i) o.noisePerFrame.push_back(2.0 * i / 99);
+  auto got = Found(MakeTestAudio(frames, o), c.rate);
+  int found = 0;
+  for (const auto& g : got) found += std::find(frames.begin(), frames.end(), g) != frames.end();
+  EXPECT_EQ(found, static_cast<int>(got.size())) << "frames given that were never sent";
+  EXPECT_GE(found, std::max(75, c.floor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Afsk, StandardSet,
+                         testing::Values(StandardSetCase{44100, false, 93}, StandardSetCase{44100, true, 86},
+                                         StandardSetCase{48000, false, 91}, StandardSetCase{48000, true, 83}),
+                         [](const testing::TestParamInfo<StandardSetCase>& i) {
+                           return std::to_string(static_cast<int>(i.param.rate)) + (i.param.de ? "DeEmphasised" : "Flat");
+                         });
 
 TEST(Afsk, NoFrameFromNoiseAlone) {
   // two minutes of white noise at two levels; the check and the address

@@ -188,9 +188,10 @@ int Generate(const Args& a) {
   return 0;
 }
 
-// Frames of SENT found in the audio, and frames given that were never sent.
+// Frames of SENT found in the audio, frames given that were never sent, and
+// of those the ones the station drops (no sound address field).
 void Count(const std::vector<std::string>& sent, const std::vector<float>& audio, double rate, int* found,
-           int* unknown, double* seconds) {
+           int* unknown, int* dropped, double* seconds) {
   AfskReceiver rx(rate);
   std::vector<ReceivedFrame> got;
   auto t0 = std::chrono::steady_clock::now();
@@ -201,7 +202,10 @@ void Count(const std::vector<std::string>& sent, const std::vector<float>& audio
   *found = *unknown = 0;
   for (const auto& g : got) {
     UiFrame u;
-    if (DecodeUiFrame(g.bytes, &u) != Ax25Result::kOk) continue;  // the station would drop it
+    if (DecodeUiFrame(g.bytes, &u) != Ax25Result::kOk) {
+      ++*dropped;  // the station would drop it
+      continue;
+    }
     if (std::binary_search(sorted.begin(), sorted.end(), g.bytes)) ++*found;
     else ++*unknown;
   }
@@ -218,6 +222,7 @@ int Quality(const Args& a) {
   std::printf("%-8s %-14s %-14s\n", "noise", "flat", "de-emphasised");
   double audioSeconds = 0, cpu = 0;
   long wrong = 0;
+  int dropped = 0;
   for (double step : steps) {
     std::printf("%-8.2f", step);
     for (bool de : {false, true}) {
@@ -230,7 +235,7 @@ int Quality(const Args& a) {
       auto audio = MakeTestAudio(frames, o);
       int found = 0, unknown = 0;
       double secs = 0;
-      Count(frames, audio, a.rate, &found, &unknown, &secs);
+      Count(frames, audio, a.rate, &found, &unknown, &dropped, &secs);
       std::printf(" %-14d", found);
       audioSeconds += static_cast<double>(audio.size()) / a.rate;
       cpu += secs;
@@ -250,13 +255,14 @@ int Quality(const Args& a) {
     auto audio = MakeTestAudio(set, o);
     int found = 0, unknown = 0;
     double secs = 0;
-    Count(set, audio, a.rate, &found, &unknown, &secs);
+    Count(set, audio, a.rate, &found, &unknown, &dropped, &secs);
     std::printf("noise rising 0 to 2, %s: %d of 100\n", de ? "de-emphasised" : "flat", found);
     audioSeconds += static_cast<double>(audio.size()) / a.rate;
     cpu += secs;
     wrong += unknown;
   }
-  std::printf("frames given that were never sent: %ld\n", wrong);
+  std::printf("frames given that were never sent: %ld (and %d more the station drops for their address field)\n",
+              wrong, dropped);
   std::printf("decoding speed: %.0f times real time (%.0f s of audio in %.1f s)\n", audioSeconds / cpu, audioSeconds,
               cpu);
   return 0;
