@@ -38,7 +38,7 @@ const char* kUsage =
     "                    kiss-tcp:HOST:PORT        a KISS TNC on a network\n"
     "                    tcp:HOST:PORT,login=TEXT[,tx]  a network feed\n"
     "                    audio:[DEVICE][,OPTION]...  the sound card as the modem, options\n"
-    "                              ptt=SPEC (none, rts:DEV or dtr:DEV), txdelay=MS,\n"
+    "                              ptt=KEYING (none, rts:DEV or dtr:DEV), txdelay=MS,\n"
     "                              txtail=MS, persist=N, slottime=MS, rate=HZ\n"
     "                    wav:FILE                  hears a recording in place of the sound card\n"
     "                    wav-out:FILE[,rate=HZ]    writes what is sent to a WAV file\n"

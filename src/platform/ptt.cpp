@@ -89,19 +89,19 @@ std::string FindCm108Hidraw() {
   return found;
 }
 
-std::unique_ptr<Ptt> OpenPtt(const std::string& spec, std::string* error) {
+std::unique_ptr<Ptt> OpenPtt(const std::string& how, std::string* error) {
   if (error) error->clear();
-  if (spec.empty() || spec == "none" || spec == "vox") return nullptr;
+  if (how.empty() || how == "none" || how == "vox") return nullptr;
   std::unique_ptr<Ptt> ptt;
   std::string why;
-  if (spec.rfind("rts:", 0) == 0 || spec.rfind("dtr:", 0) == 0) {
-    const std::string dev = spec.substr(4);
-    if (dev.empty()) return Fail(error, "ptt=" + spec + ": no device"), nullptr;
+  if (how.rfind("rts:", 0) == 0 || how.rfind("dtr:", 0) == 0) {
+    const std::string dev = how.substr(4);
+    if (dev.empty()) return Fail(error, "ptt=" + how + ": no device"), nullptr;
     int fd = open(dev.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return Fail(error, "ptt=" + spec + ": " + std::strerror(errno)), nullptr;
-    ptt = std::make_unique<LinePtt>(fd, spec[0] == 'r' ? TIOCM_RTS : TIOCM_DTR, "ptt=" + spec);
-  } else if (spec == "cm108" || spec.rfind("cm108:", 0) == 0) {
-    std::string dev, rest = spec.size() > 6 ? spec.substr(6) : "";
+    if (fd < 0) return Fail(error, "ptt=" + how + ": " + std::strerror(errno)), nullptr;
+    ptt = std::make_unique<LinePtt>(fd, how[0] == 'r' ? TIOCM_RTS : TIOCM_DTR, "ptt=" + how);
+  } else if (how == "cm108" || how.rfind("cm108:", 0) == 0) {
+    std::string dev, rest = how.size() > 6 ? how.substr(6) : "";
     int gpio = 3;  // the PTT pin of most interfaces
     if (!rest.empty() && rest[0] == '/') {
       size_t colon = rest.find(':');
@@ -110,16 +110,16 @@ std::unique_ptr<Ptt> OpenPtt(const std::string& spec, std::string* error) {
     }
     if (!rest.empty()) {
       if (rest.size() != 1 || rest[0] < '1' || rest[0] > '8')
-        return Fail(error, "ptt=" + spec + ": expected cm108[:HIDRAW][:GPIO 1-8]"), nullptr;
+        return Fail(error, "ptt=" + how + ": expected cm108[:HIDRAW][:GPIO 1-8]"), nullptr;
       gpio = rest[0] - '0';
     }
     if (dev.empty()) dev = FindCm108Hidraw();
-    if (dev.empty()) return Fail(error, "ptt=" + spec + ": no C-Media USB sound interface found"), nullptr;
+    if (dev.empty()) return Fail(error, "ptt=" + how + ": no C-Media USB sound interface found"), nullptr;
     int fd = open(dev.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return Fail(error, "ptt=" + spec + ": " + dev + ": " + std::strerror(errno)), nullptr;
-    ptt = std::make_unique<HidPtt>(fd, gpio, "ptt=" + spec + " (" + dev + ")");
+    if (fd < 0) return Fail(error, "ptt=" + how + ": " + dev + ": " + std::strerror(errno)), nullptr;
+    ptt = std::make_unique<HidPtt>(fd, gpio, "ptt=" + how + " (" + dev + ")");
   } else {
-    return Fail(error, "ptt=" + spec + ": expected rts:DEVICE, dtr:DEVICE, cm108 or none"), nullptr;
+    return Fail(error, "ptt=" + how + ": expected rts:DEVICE, dtr:DEVICE, cm108 or none"), nullptr;
   }
   // unkeyed from the start; a line that cannot be set fails now, not on the air
   if (!ptt->Set(false, &why)) return Fail(error, why), nullptr;

@@ -18,7 +18,7 @@ class Ptt {
 // hidraw device and GPIO 3 when left out) or "none"/"" (VOX: no keying, a
 // null result and no error). The line is set unkeyed on opening. Null with
 // the reason when the device cannot be opened or its line cannot be set.
-std::unique_ptr<Ptt> OpenPtt(const std::string& spec, std::string* error);
+std::unique_ptr<Ptt> OpenPtt(const std::string& how, std::string* error);
 
 // The hidraw device of the first C-Media USB sound interface, or "".
 std::string FindCm108Hidraw();

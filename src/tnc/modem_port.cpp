@@ -139,13 +139,13 @@ std::pair<std::unique_ptr<SerialPort>, AudioDevice*> Wrap(std::unique_ptr<AudioD
 
 }  // namespace
 
-bool ParseModemTarget(const std::string& spec, std::string* target, std::string* ptt, ModemOptions* o, int* rate,
+bool ParseModemTarget(const std::string& text, std::string* target, std::string* ptt, ModemOptions* o, int* rate,
                       std::string* error) {
-  size_t comma = spec.find(',');
-  *target = spec.substr(0, comma);
+  size_t comma = text.find(',');
+  *target = text.substr(0, comma);
   while (comma != std::string::npos) {
-    size_t next = spec.find(',', comma + 1);
-    std::string item = spec.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    size_t next = text.find(',', comma + 1);
+    std::string item = text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
     comma = next;
     size_t eq = item.find('=');
     std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
@@ -170,7 +170,7 @@ bool ParseModemTarget(const std::string& spec, std::string* target, std::string*
     if (!ok) {
       if (error)
         *error = "bad option \"" + item +
-                 "\" (ptt=SPEC, txdelay=MS, txtail=MS, persist=1-256, slottime=MS, rate=HZ)";
+                 "\" (ptt=KEYING, txdelay=MS, txtail=MS, persist=1-256, slottime=MS, rate=HZ)";
       return false;
     }
   }
@@ -298,15 +298,15 @@ std::unique_ptr<AudioDevice> OpenWavAudio(const std::string& in, const std::stri
   return dev;
 }
 
-std::unique_ptr<SerialPort> OpenModemPort(const std::string& spec, size_t bufferSize, Clock& clock,
+std::unique_ptr<SerialPort> OpenModemPort(const std::string& text, size_t bufferSize, Clock& clock,
                                           std::string* error) {
-  const size_t colon = spec.find(':');
-  const std::string kind = spec.substr(0, colon);
+  const size_t colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
   std::string target, pttSpec, why;
   ModemOptions o;
   int rate = 48000;
-  if (!ParseModemTarget(spec.substr(colon + 1), &target, &pttSpec, &o, &rate, &why)) {
-    if (error) *error = spec + ": " + why;
+  if (!ParseModemTarget(text.substr(colon + 1), &target, &pttSpec, &o, &rate, &why)) {
+    if (error) *error = text + ": " + why;
     return nullptr;
   }
   std::unique_ptr<AudioDevice> audio;
@@ -318,15 +318,15 @@ std::unique_ptr<SerialPort> OpenModemPort(const std::string& spec, size_t buffer
     audio = OpenWavAudio(kind == "wav" ? target : "", kind == "wav-out" ? target : "", rate, clock, &why);
   }
   if (!audio) {
-    if (error) *error = spec + ": " + why;
+    if (error) *error = text + ": " + why;
     return nullptr;
   }
   auto ptt = OpenPtt(pttSpec, &why);
   if (!ptt && !why.empty()) {
-    if (error) *error = spec + ": " + why;
+    if (error) *error = text + ": " + why;
     return nullptr;
   }
-  return std::make_unique<ModemPort>(std::move(audio), std::move(ptt), LinkTnc(spec), bufferSize, clock, o);
+  return std::make_unique<ModemPort>(std::move(audio), std::move(ptt), LinkTnc(text), bufferSize, clock, o);
 }
 
 void AddModemPortKinds(std::vector<PortKind>& kinds) {

@@ -40,9 +40,9 @@ struct ModemOptions {
   uint32_t seed = 0;  // of the persistence draws; 0: a random one
 };
 
-// The options part of "KIND:TARGET,ptt=SPEC,txdelay=MS,..." into OPTIONS;
-// the part before the first comma in *TARGET, the ptt spec in *PTT.
-bool ParseModemTarget(const std::string& spec, std::string* target, std::string* ptt, ModemOptions* options,
+// The options part of "KIND:TARGET,ptt=KEYING,txdelay=MS,..." into OPTIONS;
+// the part before the first comma in *TARGET, the ptt keying in *PTT.
+bool ParseModemTarget(const std::string& text, std::string* target, std::string* ptt, ModemOptions* options,
                       int* rate, std::string* error);
 
 class ModemPort : public TextTncPort {
@@ -90,7 +90,7 @@ class ModemPort : public TextTncPort {
   long sent_ = 0, deferred_ = 0, repaired_ = 0;
 };
 
-// "audio:[DEVICE][,ptt=SPEC][,txdelay=MS][,txtail=MS]", "wav:FILE" (audio in
+// "audio:[DEVICE][,ptt=KEYING][,txdelay=MS][,txtail=MS]", "wav:FILE" (audio in
 // from a WAV file, at the pace of the clock) or "wav-out:FILE[,rate=N]" (what
 // the station sends, written to a WAV file).
 std::unique_ptr<SerialPort> OpenModemPort(const std::string& target, size_t bufferSize, Clock& clock,

@@ -251,7 +251,7 @@ TEST(TodayIntake, DestinationsHeadersAndFeedPaths) {
     const char* line;
     const char* label;
   } cases[] = {
-      {"K1ABC>APRS:hello", "New:"},
+      {"K1ABC>APWX:hello", "New:"},
       {"K1ABC>APN383-2:hello", "New:"},
       {"K1ABC>APZ0011:hello", "To?:"},  // five characters after AP
       {"K1ABC>APZ-01:hello", "New:"},

@@ -278,13 +278,13 @@ TEST(ModemPort, OptionsAndOpeningFailures) {
   RealClock clock;
   TempDir d;
   d.Write("bad.wav", "not audio");
-  for (const auto& [spec, why] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [given, why] : std::vector<std::pair<std::string, std::string>>{
            {"wav:", "wav:: no file"},
            {"wav:" + d.path() + "/missing.wav", "No such file or directory"},
            {"wav:" + d.path() + "/bad.wav", "not a WAV file"},
            {"wav-out:" + d.path() + "/no/such/dir/x.wav", "No such file or directory"},
            {"wav:x.wav,txdelay=abc", "bad option"}}) {
-    EXPECT_FALSE(OpenSerialSpec(spec, 9600, 2048, clock, &error)) << spec;
+    EXPECT_FALSE(OpenSerialSpec(given, 9600, 2048, clock, &error)) << given;
     EXPECT_NE(error.find(why), std::string::npos) << error;
   }
 }
