@@ -138,12 +138,15 @@ std::string ReadPeer(int peer) {
 void Send(int peer, const std::string& s) { ASSERT_EQ(write(peer, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
 
 // What the station reads from the port once the bytes sent have arrived.
-std::string Arrived(PortLink& link, size_t want) {
+// (Or what came within SECONDS, where a test shows that nothing comes.)
+std::string Arrived(PortLink& link, size_t want, double seconds = 15) {
   std::string got;
-  testing::WaitFor([&] {
-    got += link.ReadAll();
-    return got.size() >= want;
-  });
+  testing::WaitFor(
+      [&] {
+        got += link.ReadAll();
+        return got.size() >= want;
+      },
+      seconds);
   return got;
 }
 
@@ -169,7 +172,7 @@ TEST(GpsdPort, WatchRequestNmeaOnlyAndReconnect) {
   // gpsd's JSON reports stay out; sentences come through with CR LF, in whole lines
   const std::string gga = testing::Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   Send(peer, "{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n" + gga.substr(0, 20));
-  EXPECT_EQ(Arrived(s.st.instPort, 1), "");
+  EXPECT_EQ(Arrived(s.st.instPort, 1, 1), "");  // half a sentence: nothing yet
   Send(peer, gga.substr(20) + "{\"class\":\"TPV\",\"mode\":3}\r\n$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\n");
   EXPECT_EQ(Arrived(s.st.instPort, gga.size() + 40), gga + "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\r\n");
   // a bare CR ends a line as well: what follows it is no part of the sentence
