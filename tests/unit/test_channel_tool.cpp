@@ -36,7 +36,14 @@ std::unique_ptr<SerialPort> OpenWhenThere(const std::string& target, Clock& cloc
   std::string error;
   for (auto end = Deadline(); std::chrono::steady_clock::now() < end; usleep(5000)) {
     if (target.rfind("tcp:", 0) != 0 && !std::filesystem::exists(target)) continue;
-    if (auto p = OpenSerialSpec(target, 9600, 2048, clock, &error)) return p;
+    auto p = OpenSerialSpec(target, 9600, 2048, clock, &error);
+    if (!p) continue;
+    // a connection is on its way when the port opens: the tool may not be
+    // listening yet, and then it is refused and tried again
+    bool up = true;
+    while (!p->Ready() && (up = p->Pump()) && std::chrono::steady_clock::now() < end) usleep(1000);
+    if (up && p->Ready()) return p;
+    error = p->FailReason();
   }
   ADD_FAILURE() << target << ": " << error;
   return nullptr;
